@@ -1,0 +1,15 @@
+// Starting the help viewer, a separate program beside the executable.
+#pragma once
+
+#include <QString>
+
+/// The help file: KRO_PHON.HLP in the program directory.
+QString HelpFilePath();
+
+/// Starts the help viewer WinHelp of the program directory on the help file, at topic when
+/// it is not 0. The viewer is started from an argument vector, never through a shell, and is
+/// not waited for. Returns false when it could not be started.
+bool StartHelpViewer(int topic = 0);
+
+/// The message shown when the viewer could not be started.
+QString HelpViewerMissingText();

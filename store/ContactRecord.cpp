@@ -1,0 +1,64 @@
+// Field access on the contact record; the bytes are Windows-1252.
+#include "ContactRecord.h"
+
+#include "Cp1252.h"
+
+namespace {
+
+constexpr std::array<FieldLayout, 10> kLayout = {{
+    {0, 30},     // LastName
+    {30, 30},    // FirstName
+    {60, 120},   // Business: company "//" business address
+    {180, 120},  // HomeAddress
+    {300, 15},   // Class
+    {315, 15},   // Phone1
+    {330, 15},   // Phone2
+    {345, 15},   // Fax
+    {360, 40},   // Email
+    {400, 1600}, // Notes
+}};
+
+QByteArray Padded(const QString& text, int length)
+{
+    QByteArray bytes = Cp1252::Encode(QStringView(text).left(length));
+    bytes.append(length - bytes.size(), ' ');
+    return bytes;
+}
+
+}  // namespace
+
+FieldLayout LayoutOf(Field field)
+{
+    return kLayout[static_cast<int>(field)];
+}
+
+QString ContactRecord::Get(Field field) const
+{
+    const FieldLayout f = LayoutOf(field);
+    return Cp1252::Decode(QByteArrayView(m_bytes.data() + f.offset, f.length));
+}
+
+QString ContactRecord::Trimmed(Field field) const
+{
+    return TrimRight(Get(field));
+}
+
+void ContactRecord::Set(Field field, const QString& text)
+{
+    const FieldLayout f = LayoutOf(field);
+    const QByteArray bytes = Padded(text, f.length);
+    std::copy(bytes.begin(), bytes.end(), m_bytes.begin() + f.offset);
+}
+
+QString TrimRight(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+        --n;
+    return text.left(n);
+}
+
+QByteArray MakeKey(const QString& lastName, const QString& firstName)
+{
+    return Padded(lastName, 30) + Padded(firstName, 30);
+}

@@ -1,0 +1,383 @@
+// The record manager's calls on SQLite: one connection and a few prepared statements per open file.
+#include "RecordManager.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kSchema[] =
+    "CREATE TABLE contact ("
+    " rec BLOB NOT NULL CHECK (typeof(rec) = 'blob' AND length(rec) = 2000),"
+    " key BLOB GENERATED ALWAYS AS (substr(rec, 1, 60)) VIRTUAL);"
+    "CREATE UNIQUE INDEX contact_key ON contact (key);";
+
+// Position block: magic, handle of the open file, flags, and the key of the current position.
+constexpr char kMagic[4] = {'K', 'R', 'O', '1'};
+constexpr int kHandleAt = 4;
+constexpr int kFlagsAt = 8;
+constexpr int kKeyAt = 9;
+constexpr unsigned char kPositioned = 1;  // Get Next may continue after the key
+constexpr unsigned char kCurrent = 2;     // Update and Delete may act on the key
+
+struct OpenFile {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* getEqual = nullptr;
+    sqlite3_stmt* walk = nullptr;  // records after ?1 in key order, stepped by Get Next
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* update = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    bool walking = false;  // walk has a row after the one Get Next returned last
+    std::array<char, Btr::kKeySize> walkKey{};
+};
+
+bool g_started = false;
+std::map<std::uint32_t, OpenFile> g_files;
+std::uint32_t g_nextHandle = 1;
+
+std::uint32_t ReadBE(const unsigned char* p, int n)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+void CloseFile(OpenFile& f)
+{
+    for (sqlite3_stmt* s : {f.getEqual, f.walk, f.insert, f.update, f.remove})
+        sqlite3_finalize(s);
+    sqlite3_close(f.db);
+    f = OpenFile{};
+}
+
+short StatusOf(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW: return Btr::Success;
+    case SQLITE_CONSTRAINT: return Btr::DuplicateKey;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Btr::FileLocked;
+    case SQLITE_NOTADB: return Btr::NotADataFile;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return Btr::AccessDenied;
+    default: return Btr::IoError;
+    }
+}
+
+int Exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// Looks at the file's header before the database engine touches it, so that a file that is
+// not ours is never written to. Returns 0 for an empty file or one of ours.
+short CheckHeader(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Btr::AccessDenied;
+    struct stat st {};
+    unsigned char h[100];
+    const bool statOk = ::fstat(fd, &st) == 0;
+    const ssize_t got = statOk && st.st_size > 0 ? ::pread(fd, h, sizeof h, 0) : 0;
+    ::close(fd);
+    if (!statOk)
+        return Btr::IoError;
+    if (st.st_size == 0)
+        return Btr::Success;
+    if (got != ssize_t(sizeof h) || std::memcmp(h, "SQLite format 3", 16) != 0
+        || std::int32_t(ReadBE(h + 68, 4)) != Btr::kApplicationId)
+        return Btr::NotADataFile;
+
+    // A file cut short: the header tells how many pages the file holds. While a write-ahead
+    // log is beside it, pages may still live only in the log, so the test is skipped then.
+    std::uint32_t pageSize = ReadBE(h + 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const std::uint32_t pages = ReadBE(h + 28, 4);
+    const bool pagesValid = pages != 0 && ReadBE(h + 24, 4) == ReadBE(h + 92, 4);
+    struct stat wal {};
+    const bool walInUse = ::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return Btr::NotADataFile;
+    if (!walInUse && (st.st_size % pageSize != 0 || (pagesValid && st.st_size < off_t(pages) * pageSize)))
+        return Btr::IoError;
+    return Btr::Success;
+}
+
+bool HasOurSchema(sqlite3* db, short* status)
+{
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('contact', 'contact_key')", -1, &s, nullptr);
+    int found = 0;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
+        found = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    *status = rc == SQLITE_ROW ? (found == 2 ? Btr::Success : Btr::NotADataFile) : StatusOf(rc);
+    return *status == Btr::Success;
+}
+
+short Prepare(OpenFile& f)
+{
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&f.getEqual, "SELECT rec FROM contact WHERE key = ?1"},
+        {&f.walk, "SELECT rec FROM contact WHERE key > ?1 ORDER BY key"},
+        {&f.insert, "INSERT INTO contact (rec) VALUES (?1)"},
+        {&f.update, "UPDATE contact SET rec = ?1 WHERE key = ?2"},
+        {&f.remove, "DELETE FROM contact WHERE key = ?1"},
+    };
+    for (const auto& [stmt, sql] : statements) {
+        const int rc = sqlite3_prepare_v3(f.db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK)
+            return rc == SQLITE_ERROR ? Btr::NotADataFile : StatusOf(rc);
+    }
+    return Btr::Success;
+}
+
+short OpenData(char* posBlock, const char* keyBuffer, short keyLength)
+{
+    std::string path(keyBuffer, std::max<short>(keyLength, 0));
+    path = path.substr(0, path.find('\0'));
+    while (!path.empty() && path.back() == ' ')
+        path.pop_back();
+
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Btr::FileNotFound;
+    const std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+    // The engine writes a log beside the file, so both must be writable.
+    if (::access(path.c_str(), R_OK | W_OK) != 0 || ::access(dir.c_str(), W_OK | X_OK) != 0)
+        return Btr::AccessDenied;
+    if (const short s = CheckHeader(path); s != Btr::Success)
+        return s;
+
+    OpenFile f;
+    int rc = sqlite3_open_v2(path.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        CloseFile(f);
+        return StatusOf(rc);
+    }
+    sqlite3_extended_result_codes(f.db, 1);
+
+    // Held until Close: a second program on the file is refused rather than shared.
+    short status = StatusOf(Exec(f.db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;"));
+    if (status == Btr::Success && !HasOurSchema(f.db, &status) && status == Btr::NotADataFile) {
+        // Only an empty file may lack the schema: it is a new phone book.
+        const bool empty = st.st_size == 0;
+        if (empty) {
+            // The schema is written through the rollback journal, so that the file's own
+            // header carries the application id before the write-ahead log takes over.
+            const std::string create = std::string("BEGIN; ") + kSchema + " PRAGMA application_id = "
+                + std::to_string(Btr::kApplicationId) + "; PRAGMA user_version = 1; COMMIT;";
+            status = StatusOf(Exec(f.db, create.c_str()));
+        }
+    }
+    if (status == Btr::Success)
+        status = StatusOf(Exec(f.db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"));
+    if (status == Btr::Success)
+        status = Prepare(f);
+    if (status != Btr::Success) {
+        CloseFile(f);
+        return status;
+    }
+
+    const std::uint32_t handle = g_nextHandle++;
+    g_files[handle] = f;
+    std::memset(posBlock, 0, Btr::kPosBlockSize);
+    std::memcpy(posBlock, kMagic, sizeof kMagic);
+    std::memcpy(posBlock + kHandleAt, &handle, sizeof handle);
+    return Btr::Success;
+}
+
+OpenFile* FileOf(const char* posBlock)
+{
+    if (std::memcmp(posBlock, kMagic, sizeof kMagic) != 0)
+        return nullptr;
+    std::uint32_t handle = 0;
+    std::memcpy(&handle, posBlock + kHandleAt, sizeof handle);
+    const auto it = g_files.find(handle);
+    return it == g_files.end() ? nullptr : &it->second;
+}
+
+unsigned char& Flags(char* posBlock)
+{
+    return reinterpret_cast<unsigned char&>(posBlock[kFlagsAt]);
+}
+
+void StopWalk(OpenFile& f)
+{
+    sqlite3_reset(f.walk);
+    f.walking = false;
+}
+
+// Runs a write statement as one transaction of its own.
+short Write(OpenFile& f, sqlite3_stmt* s)
+{
+    StopWalk(f);
+    const int rc = sqlite3_step(s);
+    const int changes = sqlite3_changes(f.db);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE)
+        return StatusOf(rc);
+    return changes == 1 ? Btr::Success : Btr::NoCurrentRecord;
+}
+
+// Hands the row that statement s stands on to the caller and makes it the current record.
+short TakeRow(sqlite3_stmt* s, int recColumn, char* posBlock, char* dataBuffer, unsigned short* dataLength,
+              char* keyBuffer, short keyLength)
+{
+    const void* rec = sqlite3_column_blob(s, recColumn);
+    if (rec == nullptr || sqlite3_column_bytes(s, recColumn) != Btr::kRecordSize)
+        return Btr::IoError;
+    std::memcpy(dataBuffer, rec, Btr::kRecordSize);
+    *dataLength = Btr::kRecordSize;
+    std::memcpy(posBlock + kKeyAt, rec, Btr::kKeySize);
+    if (keyBuffer != nullptr && keyLength > 0)
+        std::memcpy(keyBuffer, rec, std::min<int>(keyLength, Btr::kKeySize));
+    Flags(posBlock) = kPositioned | kCurrent;
+    return Btr::Success;
+}
+
+short Get(OpenFile& f, short op, char* posBlock, char* dataBuffer, unsigned short* dataLength,
+          char* keyBuffer, short keyLength)
+{
+    if (op == Btr::GetNext && !(Flags(posBlock) & kPositioned))
+        return Btr::NoCurrentRecord;
+    Flags(posBlock) &= ~kCurrent;
+
+    if (op == Btr::GetEqual) {
+        StopWalk(f);
+        if (keyLength <= 0)
+            return Btr::KeyBufferTooShort;
+        std::array<char, Btr::kKeySize> key;
+        key.fill(' ');
+        std::memcpy(key.data(), keyBuffer, std::min<int>(keyLength, Btr::kKeySize));
+        sqlite3_bind_blob(f.getEqual, 1, key.data(), Btr::kKeySize, SQLITE_STATIC);
+        const int rc = sqlite3_step(f.getEqual);
+        short status = rc == SQLITE_ROW ? TakeRow(f.getEqual, 0, posBlock, dataBuffer, dataLength, keyBuffer, keyLength)
+                     : rc == SQLITE_DONE ? Btr::KeyNotFound
+                                         : StatusOf(rc);
+        if (status != Btr::Success)
+            Flags(posBlock) = 0;
+        sqlite3_reset(f.getEqual);
+        return status;
+    }
+
+    // Get First and Get Next step one statement in key order; it is restarted only when the
+    // position block no longer stands where the walk left off.
+    // Get First walks from the empty key, which sorts before every stored one.
+    const bool first = op == Btr::GetFirst;
+    const char* after = posBlock + kKeyAt;
+    if (first || !f.walking || std::memcmp(f.walkKey.data(), after, Btr::kKeySize) != 0) {
+        StopWalk(f);
+        sqlite3_bind_blob(f.walk, 1, after, first ? 0 : Btr::kKeySize, SQLITE_TRANSIENT);
+    }
+    const int rc = sqlite3_step(f.walk);
+    if (rc != SQLITE_ROW) {
+        StopWalk(f);
+        return rc == SQLITE_DONE ? Btr::EndOfFile : StatusOf(rc);
+    }
+    const short status = TakeRow(f.walk, 0, posBlock, dataBuffer, dataLength, keyBuffer, keyLength);
+    if (status != Btr::Success) {
+        StopWalk(f);
+        return status;
+    }
+    f.walking = true;
+    std::memcpy(f.walkKey.data(), posBlock + kKeyAt, Btr::kKeySize);
+    return Btr::Success;
+}
+
+}  // namespace
+
+short WBtrvInit(const char* options)
+{
+    (void)options;
+    if (sqlite3_initialize() != SQLITE_OK)
+        return Btr::IoError;
+    g_started = true;
+    return Btr::Success;
+}
+
+short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short* dataLength, char* keyBuffer,
+              short keyLength, short keyNumber)
+{
+    if (!g_started)
+        return Btr::NotStarted;
+    if (posBlock == nullptr)
+        return Btr::FileNotOpen;
+    if (operation == Btr::Open)
+        return keyBuffer == nullptr ? Btr::FileNotFound : OpenData(posBlock, keyBuffer, keyLength);
+
+    OpenFile* f = FileOf(posBlock);
+    if (f == nullptr)
+        return Btr::FileNotOpen;
+    if (operation == Btr::Close) {
+        std::uint32_t handle = 0;
+        std::memcpy(&handle, posBlock + kHandleAt, sizeof handle);
+        CloseFile(*f);
+        g_files.erase(handle);
+        std::memset(posBlock, 0, Btr::kPosBlockSize);
+        return Btr::Success;
+    }
+    if (keyNumber != 0)
+        return Btr::InvalidKeyNumber;
+    if (dataBuffer == nullptr || dataLength == nullptr
+        || (operation != Btr::Delete && *dataLength < Btr::kRecordSize))
+        return Btr::DataBufferTooShort;
+
+    switch (operation) {
+    case Btr::Insert:
+    case Btr::Update: {
+        if (*dataLength != Btr::kRecordSize)
+            return Btr::DataBufferTooShort;
+        const bool update = operation == Btr::Update;
+        if (update && !(Flags(posBlock) & kCurrent))
+            return Btr::NoCurrentRecord;
+        sqlite3_stmt* s = update ? f->update : f->insert;
+        sqlite3_bind_blob(s, 1, dataBuffer, Btr::kRecordSize, SQLITE_STATIC);
+        if (update)
+            sqlite3_bind_blob(s, 2, posBlock + kKeyAt, Btr::kKeySize, SQLITE_STATIC);
+        const short status = Write(*f, s);
+        if (status == Btr::Success && update)
+            std::memcpy(posBlock + kKeyAt, dataBuffer, Btr::kKeySize);
+        return status;
+    }
+    case Btr::Delete: {
+        if (!(Flags(posBlock) & kCurrent))
+            return Btr::NoCurrentRecord;
+        sqlite3_bind_blob(f->remove, 1, posBlock + kKeyAt, Btr::kKeySize, SQLITE_STATIC);
+        const short status = Write(*f, f->remove);
+        if (status == Btr::Success)
+            Flags(posBlock) = kPositioned;  // Get Next goes on after the removed key
+        return status;
+    }
+    case Btr::GetEqual:
+    case Btr::GetNext:
+    case Btr::GetFirst:
+        return Get(*f, operation, posBlock, dataBuffer, dataLength, keyBuffer, keyLength);
+    default:
+        return Btr::InvalidOperation;
+    }
+}
+
+short WBtrvStop()
+{
+    for (auto& [handle, f] : g_files)
+        CloseFile(f);
+    g_files.clear();
+    g_started = false;
+    return Btr::Success;
+}

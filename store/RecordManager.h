@@ -1,0 +1,77 @@
+// Our keyed record manager: the classic calls and statuses, kept in an SQLite database.
+//
+// One table holds the 2000-byte records; key 0 is bytes 0..59, unique, ascending by unsigned
+// byte value. Every Insert, Update and Delete is one transaction and is on disk when the call
+// returns. An open file is held exclusively until Close, so a second program on the same
+// file is refused with FileLocked instead of sharing it.
+#pragma once
+
+#include <cstdint>
+
+namespace Btr {
+
+enum Operation : short {
+    Open = 0,
+    Close = 1,
+    Insert = 2,
+    Update = 3,
+    Delete = 4,
+    GetEqual = 5,
+    GetNext = 6,
+    GetFirst = 12,
+};
+
+// Statuses, numbered as classic keyed record managers number them.
+constexpr short Success = 0;
+constexpr short InvalidOperation = 1;
+constexpr short IoError = 2;
+constexpr short FileNotOpen = 3;
+constexpr short KeyNotFound = 4;
+constexpr short DuplicateKey = 5;
+constexpr short InvalidKeyNumber = 6;
+constexpr short NoCurrentRecord = 8;
+constexpr short EndOfFile = 9;
+constexpr short FileNotFound = 12;
+constexpr short NotStarted = 20;
+constexpr short KeyBufferTooShort = 21;
+constexpr short DataBufferTooShort = 22;
+constexpr short NotADataFile = 30;
+constexpr short AccessDenied = 46;
+constexpr short FileLocked = 85;
+
+
+constexpr int kPosBlockSize = 128;
+constexpr int kRecordSize = 2000;
+constexpr int kKeySize = 60;
+
+/// The SQLite application id that marks a data file of this program ("KROP").
+constexpr std::int32_t kApplicationId = 0x4B524F50;
+
+}  // namespace Btr
+
+/// Starts the record manager. The option string is accepted for its form's sake and
+/// otherwise ignored. Returns 0, or IoError when the database engine cannot start.
+short WBtrvInit(const char* options);
+
+/// One record operation, with the classic arguments:
+/// - Open: keyBuffer holds the file's path (keyLength bytes, trailing blanks ignored);
+///   keyNumber is the open mode. A 0-byte file is an empty data file and gets its schema.
+///   FileNotFound when the file is missing or not a regular file, AccessDenied when it or
+///   its directory cannot be written, NotADataFile when it is not a data file of this
+///   program, IoError when it is ours but damaged, FileLocked when another program has it
+///   open. A refused file is not written to.
+/// - Close: ends the use of the position block.
+/// - Insert, Update: store the 2000 bytes of dataBuffer (*dataLength must be 2000).
+///   Update replaces the current record; DuplicateKey leaves the file as it was.
+/// - Delete: removes the current record.
+/// - GetEqual: the record whose key equals keyBuffer; a key shorter than 60 bytes is taken
+///   as followed by blanks. GetFirst, GetNext: the first record, the one after the current
+///   position, in key order. A Get copies the record into dataBuffer and its key into
+///   keyBuffer (at most keyLength bytes). A failed Get leaves no current record, so a
+///   following Update or Delete gives NoCurrentRecord instead of touching another entry.
+/// Returns one of the statuses above.
+short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short* dataLength,
+              char* keyBuffer, short keyLength, short keyNumber);
+
+/// Stops the record manager; files still open are closed. Returns 0.
+short WBtrvStop();

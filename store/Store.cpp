@@ -1,0 +1,76 @@
+// Store start-up, shutdown and status messages.
+#include "Store.h"
+
+#include "ProgramDir.h"
+#include "RecordManager.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+std::function<void(const QString&)> g_notice;
+
+void Notice(const QString& text)
+{
+    if (g_notice)
+        g_notice(text);
+}
+
+}  // namespace
+
+void SetNoticeSink(std::function<void(const QString& text)> sink)
+{
+    g_notice = std::move(sink);
+}
+
+QString StatusText(short status)
+{
+    switch (status) {
+    case Btr::KeyNotFound: return QStringLiteral("Not found.");
+    case Btr::EndOfFile: return QStringLiteral("No more entries.");
+    case 7: return QStringLiteral("Do a Find before a Prev or Next.");
+    default:
+        // A number that is 0 or positive is written with a leading blank.
+        return QStringLiteral("Btrieve Error ") + (status >= 0 ? QStringLiteral(" ") : QString()) + QString::number(status);
+    }
+}
+
+void ShowStatus()
+{
+    Notice(StatusText(Status));
+}
+
+bool StartRecordManager()
+{
+    Status = WBtrvInit(kRecordManagerOptions);
+    if (Status != 0) {
+        ShowStatus();
+        return false;
+    }
+    return true;
+}
+
+bool OpenDataFile()
+{
+    if (!QFileInfo(ProgramFile(QStringLiteral("Kro_Phon.dta"))).isFile())
+        Notice(QStringLiteral("Error trying to access KRO_PHON.DTA file."));
+    DataFileName = QStringLiteral("KRO_PHON.DTA");
+    KeyNumber = 0;
+    KeyBuffer = QFile::encodeName(ProgramFile(DataFileName));
+    unsigned short length = ContactRecord::kSize;
+    Status = btrcall(Btr::Open, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), short(KeyBuffer.size()),
+                     KeyNumber);
+    if (Status > 0) {
+        ShowStatus();
+        return false;
+    }
+    return true;
+}
+
+void CloseDataFile()
+{
+    QByteArray blanks(ContactRecord::kKeySize, ' ');
+    unsigned short length = ContactRecord::kSize;
+    Status = btrcall(Btr::Close, PosBlock, RecordBuffer.Data(), &length, blanks.data(), short(blanks.size()), 0);
+}

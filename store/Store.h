@@ -1,0 +1,46 @@
+// The store's program-wide variables, starting the record manager, opening and closing the
+// data file, and turning statuses into messages.
+#pragma once
+
+#include "ContactRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// Result of the last record-manager call.
+inline short Status = 0;
+// Position block of the data file, owned by the record manager.
+inline char PosBlock[128] = {};
+// Key text passed to the record-manager calls.
+inline QByteArray KeyBuffer;
+// Key number of every call: key 0.
+inline short KeyNumber = 0;
+// The data file's name without directory.
+inline QString DataFileName;
+// The one contact record that every record-manager call reads into or writes from.
+inline ContactRecord RecordBuffer;
+
+constexpr char kRecordManagerOptions[] = "/m:48 /p:4096 /b:16 /f:20 /l:20 /n:12";
+
+/// The store shows nothing itself: its notices (OK only) go to the sink, which the program
+/// points at its message-box function.
+void SetNoticeSink(std::function<void(const QString& text)> sink);
+
+/// The message of a status: the three worded ones, else "Btrieve Error" and the number.
+QString StatusText(short status);
+
+/// Shows the message of Status; changes nothing else.
+void ShowStatus();
+
+/// Starts the record manager. On failure shows the status and returns false: the caller
+/// ends the program.
+bool StartRecordManager();
+
+/// Opens the data file of the program directory into PosBlock, first telling the user when
+/// it is missing. On failure shows the status and returns false: the caller ends the program.
+bool OpenDataFile();
+
+/// Closes the data file; the status is stored in Status and not reported.
+void CloseDataFile();

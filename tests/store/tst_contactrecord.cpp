@@ -1,0 +1,84 @@
+// The record layout: offsets, lengths, padding, cutting, bytes above 127.
+#include "ContactRecord.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Field)
+
+class TestContactRecord : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layout_data()
+    {
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("length");
+        QTest::newRow("LastName") << Field::LastName << 0 << 30;
+        QTest::newRow("FirstName") << Field::FirstName << 30 << 30;
+        QTest::newRow("Business") << Field::Business << 60 << 120;
+        QTest::newRow("HomeAddress") << Field::HomeAddress << 180 << 120;
+        QTest::newRow("Class") << Field::Class << 300 << 15;
+        QTest::newRow("Phone1") << Field::Phone1 << 315 << 15;
+        QTest::newRow("Phone2") << Field::Phone2 << 330 << 15;
+        QTest::newRow("Fax") << Field::Fax << 345 << 15;
+        QTest::newRow("Email") << Field::Email << 360 << 40;
+        QTest::newRow("Notes") << Field::Notes << 400 << 1600;
+    }
+    // Every field sits at its offset, exactly as long as its length, and touches no other.
+    void layout()
+    {
+        QFETCH(Field, field);
+        QFETCH(int, offset);
+        QFETCH(int, length);
+        QCOMPARE(LayoutOf(field).offset, offset);
+        QCOMPARE(LayoutOf(field).length, length);
+
+        ContactRecord r;
+        QString exact(length, u'x');
+        exact[0] = u'<';
+        exact[length - 1] = u'>';
+        r.Set(field, exact + QStringLiteral("cut"));
+        const QByteArray bytes(r.Data(), ContactRecord::kSize);
+        QByteArray expected(ContactRecord::kSize, ' ');
+        expected.replace(offset, length, QByteArray(length, 'x'));
+        expected[offset] = '<';
+        expected[offset + length - 1] = '>';
+        QCOMPARE(bytes, expected);
+        QCOMPARE(r.Get(field), exact);
+    }
+
+    void padAndTrim()
+    {
+        ContactRecord r;
+        r.Set(Field::LastName, QStringLiteral("  Smith  "));
+        QCOMPARE(r.Get(Field::LastName), QStringLiteral("  Smith") + QString(23, u' '));
+        QCOMPARE(r.Trimmed(Field::LastName), QStringLiteral("  Smith"));
+        r.Set(Field::HomeAddress, QStringLiteral("Main St 1\r\nSpringfield"));
+        QCOMPARE(r.Trimmed(Field::HomeAddress), QStringLiteral("Main St 1\r\nSpringfield"));
+        QCOMPARE(TrimRight(QStringLiteral("a\t ")), QStringLiteral("a\t"));
+    }
+
+    void bytesAbove127()
+    {
+        ContactRecord r;
+        r.Set(Field::FirstName, QStringLiteral(u"Zoë€"));
+        QCOMPARE(QByteArray(r.Data() + 30, 4), QByteArray("Zo\xEB\x80"));
+        QCOMPARE(r.Trimmed(Field::FirstName), QStringLiteral(u"Zoë€"));
+    }
+
+    void key()
+    {
+        ContactRecord r;
+        r.Set(Field::LastName, QStringLiteral("Smith"));
+        r.Set(Field::FirstName, QStringLiteral("John"));
+        r.Set(Field::Business, QStringLiteral("ACME//"));
+        const QByteArray key = QByteArray("Smith").leftJustified(30, ' ') + QByteArray("John").leftJustified(30, ' ');
+        QCOMPARE(r.Key(), key);
+        QCOMPARE(MakeKey(QStringLiteral("Smith"), QStringLiteral("John")), key);
+        QCOMPARE(MakeKey(QString(31, u'a'), QString()), QByteArray(30, 'a') + QByteArray(30, ' '));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContactRecord)
+#include "tst_contactrecord.moc"

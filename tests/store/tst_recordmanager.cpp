@@ -1,0 +1,402 @@
+// The record manager: operations and statuses, key order, duplicates, files it refuses,
+// a second program on the same file, and crash safety.
+#include "RecordManager.h"
+#include "Unprivileged.h"
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <random>
+
+namespace {
+
+QByteArray Record(const QByteArray& last, const QByteArray& first, char fill = '.')
+{
+    QByteArray r(Btr::kRecordSize, fill);
+    r.replace(0, 60, last.leftJustified(30, ' ', true) + first.leftJustified(30, ' ', true));
+    return r;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// One open data file, as the program holds it.
+struct Db {
+    char pos[Btr::kPosBlockSize] = {};
+    QByteArray data = QByteArray(Btr::kRecordSize, '\0');
+    QByteArray key = QByteArray(Btr::kKeySize, ' ');
+
+    short Open(const QString& path)
+    {
+        QByteArray name = QFile::encodeName(path);
+        unsigned short len = Btr::kRecordSize;
+        return btrcall(Btr::Open, pos, data.data(), &len, name.data(), short(name.size()), 0);
+    }
+    short Call(short op, const QByteArray& rec = {}, QByteArray k = {})
+    {
+        if (!rec.isEmpty())
+            data = rec;
+        if (!k.isNull())
+            key = k;
+        unsigned short len = Btr::kRecordSize;
+        return btrcall(op, pos, data.data(), &len, key.data(), short(key.size()), 0);
+    }
+    short Close() { return Call(Btr::Close); }
+    QList<QByteArray> Walk()
+    {
+        QList<QByteArray> keys;
+        for (short s = Call(Btr::GetFirst); s == Btr::Success; s = Call(Btr::GetNext))
+            keys.append(data.left(Btr::kKeySize));
+        return keys;
+    }
+};
+
+}  // namespace
+
+class TestRecordManager : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    Db m_db;
+
+    // A new, empty data file: a 0-byte file gets its schema at the first open.
+    QString NewDataFile(const QString& name = QStringLiteral("Kro_Phon.dta"))
+    {
+        const QString path = m_dir.filePath(name);
+        QFile::remove(path);
+        Write(path, {});
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QCOMPARE(WBtrvInit("/m:48 /p:4096 /b:16 /f:20 /l:20 /n:12"), Btr::Success); }
+
+    void init()
+    {
+        m_path = NewDataFile();
+        m_db = Db{};
+        QCOMPARE(m_db.Open(m_path), Btr::Success);
+    }
+    void cleanup() { m_db.Close(); }
+
+    void emptyFileStatuses()
+    {
+        QCOMPARE(m_db.Call(Btr::GetFirst), Btr::EndOfFile);
+        QCOMPARE(m_db.Call(Btr::GetNext), Btr::NoCurrentRecord);
+        QCOMPARE(m_db.Call(Btr::Update, Record("A", "B")), Btr::NoCurrentRecord);
+        QCOMPARE(m_db.Call(Btr::Delete), Btr::NoCurrentRecord);
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("A", "B").left(60)), Btr::KeyNotFound);
+    }
+
+    void badCallStatuses()
+    {
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Smith", "Ann")), Btr::Success);
+        unsigned short len = 100;
+        char buf[Btr::kRecordSize];
+        QByteArray key = Record("Smith", "Ann").left(60);
+        QCOMPARE(btrcall(Btr::GetEqual, m_db.pos, buf, &len, key.data(), 60, 0), Btr::DataBufferTooShort);
+        len = Btr::kRecordSize - 1;
+        QCOMPARE(btrcall(Btr::Insert, m_db.pos, buf, &len, key.data(), 60, 0), Btr::DataBufferTooShort);
+        len = Btr::kRecordSize;
+        QCOMPARE(btrcall(Btr::GetEqual, m_db.pos, buf, &len, key.data(), 60, 1), Btr::InvalidKeyNumber);
+        QCOMPARE(btrcall(Btr::GetEqual, m_db.pos, buf, &len, key.data(), 0, 0), Btr::KeyBufferTooShort);
+        QCOMPARE(btrcall(99, m_db.pos, buf, &len, key.data(), 60, 0), Btr::InvalidOperation);
+        char closed[Btr::kPosBlockSize] = {};
+        QCOMPARE(btrcall(Btr::GetFirst, closed, buf, &len, key.data(), 60, 0), Btr::FileNotOpen);
+        QCOMPARE(m_db.Walk(), QList<QByteArray>{key});
+    }
+
+    void insertGetAndReopen()
+    {
+        const QList<QByteArray> recs = {Record("Smith", "Ann", 'a'), Record("Jones", "", 'b'), Record("", "Zed", 'c')};
+        for (const QByteArray& r : recs)
+            QCOMPARE(m_db.Call(Btr::Insert, r), Btr::Success);
+        QCOMPARE(m_db.Close(), Btr::Success);
+        QCOMPARE(m_db.Open(m_path), Btr::Success);
+        for (const QByteArray& r : recs) {
+            m_db.data.fill('\0');
+            QCOMPARE(m_db.Call(Btr::GetEqual, {}, r.left(60)), Btr::Success);
+            QCOMPARE(m_db.data, r);
+        }
+        // The walk hands back each key in the key buffer too.
+        QCOMPARE(m_db.Call(Btr::GetFirst, {}, QByteArray(60, ' ')), Btr::Success);
+        QCOMPARE(m_db.key, recs[2].left(60));
+    }
+
+    // Key order is by unsigned byte value, so bytes above 127 sort after "z".
+    void keyOrderUnsignedBytes()
+    {
+        const QList<QByteArray> lasts = {"zeta", "\xC9mile", "Adams", "adams", "\x80uro", " lead", "9th", "Adams-Ng"};
+        for (const QByteArray& last : lasts)
+            QCOMPARE(m_db.Call(Btr::Insert, Record(last, "X")), Btr::Success);
+        QList<QByteArray> expected;
+        for (const QByteArray& last : lasts)
+            expected.append(Record(last, "X").left(60));
+        std::sort(expected.begin(), expected.end(), [](const QByteArray& a, const QByteArray& b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+            });
+        });
+        QCOMPARE(m_db.Walk(), expected);
+        QCOMPARE(expected.last(), Record("\xC9mile", "X").left(60));
+    }
+
+    void duplicateKeys()
+    {
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Smith", "Ann", '1')), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Smith", "Ann", '2')), Btr::DuplicateKey);
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Smith", "Bob", '3')), Btr::Success);
+        // Renaming Bob to Ann is refused and leaves Bob as he was.
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("Smith", "Bob").left(60)), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::Update, Record("Smith", "Ann", '4')), Btr::DuplicateKey);
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("Smith", "Ann").left(60)), Btr::Success);
+        QCOMPARE(m_db.data, Record("Smith", "Ann", '1'));
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("Smith", "Bob").left(60)), Btr::Success);
+        QCOMPARE(m_db.data, Record("Smith", "Bob", '3'));
+        QCOMPARE(m_db.Walk().size(), 2);
+    }
+
+    void updateAndDeleteActOnTheCurrentRecord()
+    {
+        for (const char* last : {"A", "B", "C"})
+            QCOMPARE(m_db.Call(Btr::Insert, Record(last, "")), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("B", "").left(60)), Btr::Success);
+        // An Update may change the key: the entry is renamed and stays current.
+        QCOMPARE(m_db.Call(Btr::Update, Record("Bb", "", 'u')), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::Update, Record("Bc", "", 'v')), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("B", "").left(60)), Btr::KeyNotFound);
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("Bc", "").left(60)), Btr::Success);
+        QCOMPARE(m_db.data, Record("Bc", "", 'v'));
+
+        QCOMPARE(m_db.Call(Btr::Delete), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::Delete), Btr::NoCurrentRecord);
+        QCOMPARE(m_db.Call(Btr::Update, Record("Bc", "")), Btr::NoCurrentRecord);
+        // Get Next goes on after the removed key.
+        QCOMPARE(m_db.Call(Btr::GetNext), Btr::Success);
+        QCOMPARE(m_db.data.left(1), QByteArray("C"));
+        QCOMPARE(m_db.Call(Btr::GetNext), Btr::EndOfFile);
+        QCOMPARE(m_db.Walk(), (QList<QByteArray>{Record("A", "").left(60), Record("C", "").left(60)}));
+    }
+
+    // After a failed Get no record is current, so a stray Update cannot hit another entry.
+    void failedGetLeavesNoCurrentRecord()
+    {
+        QCOMPARE(m_db.Call(Btr::Insert, Record("A", "", 'a')), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("A", "").left(60)), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("Gone", "").left(60)), Btr::KeyNotFound);
+        QCOMPARE(m_db.Call(Btr::Update, Record("A", "", 'x')), Btr::NoCurrentRecord);
+        QCOMPARE(m_db.Call(Btr::GetFirst), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::GetNext), Btr::EndOfFile);
+        QCOMPARE(m_db.Call(Btr::Delete), Btr::NoCurrentRecord);
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("A", "").left(60)), Btr::Success);
+        QCOMPARE(m_db.data, Record("A", "", 'a'));
+    }
+
+    // A key of the last name alone stands for the last name followed by blanks.
+    void shortKeyIsBlankPadded()
+    {
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Acme", "", 'a')), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, QByteArray("Acme").leftJustified(30, ' ')), Btr::Success);
+        QCOMPARE(m_db.data, Record("Acme", "", 'a'));
+        QCOMPARE(m_db.key, QByteArray("Acme").leftJustified(30, ' '));
+    }
+
+    // A walk interrupted by a write or by a Get Equal goes on after the current key.
+    void walkAcrossWrites()
+    {
+        for (const char* last : {"A", "C", "E"})
+            QCOMPARE(m_db.Call(Btr::Insert, Record(last, "")), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::GetFirst), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::Insert, Record("B", "")), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::GetNext), Btr::Success);
+        QCOMPARE(m_db.data.left(1), QByteArray("B"));
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("C", "").left(60)), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::GetNext), Btr::Success);
+        QCOMPARE(m_db.data.left(1), QByteArray("E"));
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<short>("status");
+        QTest::newRow("missing") << "missing" << Btr::FileNotFound;
+        QTest::newRow("directory") << "directory" << Btr::FileNotFound;
+        QTest::newRow("text file") << "text" << Btr::NotADataFile;
+        QTest::newRow("random bytes") << "random" << Btr::NotADataFile;
+        QTest::newRow("other sqlite database") << "foreign" << Btr::NotADataFile;
+        QTest::newRow("truncated") << "truncated" << Btr::IoError;
+        QTest::newRow("corrupted schema page") << "corrupted" << Btr::IoError;
+    }
+    void refusedFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(short, status);
+        // An own data file with some records, closed cleanly.
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(m_db.Call(Btr::Insert, Record(QByteArray::number(i), "x")), Btr::Success);
+        QCOMPARE(m_db.Close(), Btr::Success);
+        const QByteArray own = ReadAll(m_path);
+
+        const QString path = m_dir.filePath(kind + QStringLiteral(".dta"));
+        QByteArray content;
+        if (kind == u"directory") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"text") {
+            content = "Smith, John\r\n555-1234\r\n";
+        } else if (kind == u"random") {
+            std::mt19937 rng(7);
+            for (int i = 0; i < 8192; ++i)
+                content.append(char(rng()));
+        } else if (kind == u"foreign") {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE contact (rec BLOB); INSERT INTO contact VALUES (x'00');", nullptr,
+                                  nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+            content = ReadAll(path);
+        } else if (kind == u"truncated") {
+            content = own.left(own.size() / 2);
+        } else if (kind == u"corrupted") {
+            content = own;
+            for (int i = 100; i < 4096; ++i)
+                content[i] = char(i * 7);
+        }
+        if (!content.isNull())
+            QVERIFY(Write(path, content));
+
+        Db db;
+        QCOMPARE(db.Open(path), status);
+        if (!content.isNull())
+            QCOMPARE(ReadAll(path), content);
+        QCOMPARE(db.Call(Btr::GetFirst), Btr::FileNotOpen);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    }
+
+    void readOnlyFileOrDirectory_data()
+    {
+        QTest::addColumn<bool>("directoryReadOnly");
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("read-only directory") << true;
+    }
+    void readOnlyFileOrDirectory()
+    {
+        QFETCH(bool, directoryReadOnly);
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Smith", "Ann")), Btr::Success);
+        QCOMPARE(m_db.Close(), Btr::Success);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kro_Phon.dta"));
+        QVERIFY(QFile::copy(m_path, path));
+        const QByteArray before = ReadAll(path);
+        QFile::setPermissions(path, directoryReadOnly ? QFile::Permissions(0x6666) : QFile::Permissions(0x4444));
+        QFile::setPermissions(dir.path(), directoryReadOnly ? QFile::Permissions(0x5555) : QFile::Permissions(0x7777));
+
+        const int status = RunUnprivileged([&] {
+            Db db;
+            return int(db.Open(path));
+        });
+        QFile::setPermissions(dir.path(), QFile::Permissions(0x7700));
+        QCOMPARE(status, int(Btr::AccessDenied));
+        QCOMPARE(ReadAll(path), before);
+    }
+
+    // A second program on the same file is refused while the first has it open.
+    void secondOpenIsRefused()
+    {
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Smith", "Ann")), Btr::Success);
+        Db second;
+        QCOMPARE(second.Open(m_path), Btr::FileLocked);
+        const int fromChild = [&] {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                Db other;
+                _exit(other.Open(m_path));
+            }
+            int st = 0;
+            waitpid(pid, &st, 0);
+            return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        }();
+        QCOMPARE(fromChild, int(Btr::FileLocked));
+        QCOMPARE(m_db.Walk().size(), 1);
+        QCOMPARE(m_db.Close(), Btr::Success);
+        QCOMPARE(second.Open(m_path), Btr::Success);
+        QCOMPARE(second.Walk().size(), 1);
+        QCOMPARE(second.Close(), Btr::Success);
+    }
+
+    // A program killed in the middle of its inserts leaves a sound file holding every record
+    // whose Insert had returned 0, and at most the one in flight.
+    void crashSafety()
+    {
+        std::mt19937 rng(QRandomGenerator::global()->generate());
+        for (int round = 0; round < 3; ++round) {
+            const QString path = NewDataFile(QStringLiteral("crash%1.dta").arg(round));
+            int fds[2];
+            QCOMPARE(pipe(fds), 0);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                ::close(fds[0]);
+                Db db;
+                if (db.Open(path) != Btr::Success)
+                    _exit(1);
+                for (int i = 0;; ++i) {
+                    if (db.Call(Btr::Insert, Record(QByteArray::number(i), "n", char('a' + i % 26))) != Btr::Success)
+                        _exit(2);
+                    if (::write(fds[1], &i, sizeof i) != sizeof i)
+                        _exit(3);
+                }
+            }
+            ::close(fds[1]);
+            const int killAfter = 5 + int(rng() % 200);
+            int confirmed = -1;
+            for (int got = 0; got < killAfter; ++got) {
+                int i = 0;
+                QCOMPARE(::read(fds[0], &i, sizeof i), ssize_t(sizeof i));
+                confirmed = i;
+            }
+            ::kill(pid, SIGKILL);
+            int i = 0;
+            while (::read(fds[0], &i, sizeof i) == ssize_t(sizeof i))
+                confirmed = i;
+            ::close(fds[0]);
+            int st = 0;
+            waitpid(pid, &st, 0);
+            QVERIFY(WIFSIGNALED(st));
+
+            sqlite3* raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(raw, "PRAGMA integrity_check", -1, &s, nullptr);
+            QCOMPARE(sqlite3_step(s), SQLITE_ROW);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))), QByteArray("ok"));
+            sqlite3_finalize(s);
+            sqlite3_close(raw);
+
+            Db db;
+            QCOMPARE(db.Open(path), Btr::Success);
+            for (int n = 0; n <= confirmed; ++n) {
+                const QByteArray r = Record(QByteArray::number(n), "n", char('a' + n % 26));
+                QCOMPARE(db.Call(Btr::GetEqual, {}, r.left(60)), Btr::Success);
+                QCOMPARE(db.data, r);
+            }
+            const qsizetype count = db.Walk().size();
+            QVERIFY2(count == confirmed + 1 || count == confirmed + 2, qPrintable(QString::number(count)));
+            QCOMPARE(db.Close(), Btr::Success);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordManager)
+#include "tst_recordmanager.moc"
