@@ -1,0 +1,131 @@
+// The main window's life: leaving by E&xit or by closing the window, and help.
+#include "MessageBox.h"
+#include "Phone.h"
+#include "ProgramDir.h"
+#include "RecordManager.h"
+#include "Store.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// True while the data file is open: a call on the position block does not answer "file not open".
+bool DataFileOpen()
+{
+    char key[60];
+    char record[2000];
+    unsigned short length = 2000;
+    return btrcall(Btr::GetFirst, PosBlock, record, &length, key, 60, 0) != Btr::FileNotOpen;
+}
+
+}  // namespace
+
+class TestPhoneLife : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    // A program directory whose name a shell would take apart.
+    QString MakeProgramDir()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        const QString dir = m_dir->filePath(QStringLiteral("my phone; $(touch pwned)"));
+        QDir().mkpath(dir);
+        QFile data(QDir(dir).filePath(QStringLiteral("Kro_Phon.dta")));
+        data.open(QIODevice::WriteOnly);
+        return dir;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(StartRecordManager()); }
+    void init()
+    {
+        SetProgramDir(MakeProgramDir());
+        QVERIFY(OpenDataFile());
+        MsgBoxSeam::Begin();
+    }
+    void cleanup()
+    {
+        MsgBoxSeam::End();
+        CloseDataFile();
+        SetProgramDir({});
+    }
+
+    void windowAtStart()
+    {
+        Phone phone;
+        QCOMPARE(phone.windowTitle(), QStringLiteral("Kro Phone Book"));
+        QCOMPARE(phone.size(), QSize(582, 309));
+        QCOMPARE(phone.palette().color(QPalette::Window), QColor(192, 192, 192));
+        QCOMPARE(phone.findChild<QPushButton*>(QStringLiteral("b_Exit"))->text(), QStringLiteral("E&xit"));
+        QCOMPARE(phone.findChild<QPushButton*>(QStringLiteral("b_Help"))->geometry(), QRect(427, 260, 47, 28));
+    }
+
+    void exitAnsweredNoKeepsRunning()
+    {
+        Phone phone;
+        phone.show();
+        MsgBoxSeam::QueueAnswer(kAnswerNo);
+        phone.b_Exit->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Quit program?"});
+        QVERIFY(phone.isVisible());
+        QVERIFY(DataFileOpen());
+    }
+
+    void exitAnsweredYesClosesTheDataFile()
+    {
+        Phone phone;
+        phone.show();
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        phone.b_Exit->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Quit program?"});
+        QVERIFY(!phone.isVisible());
+        QVERIFY(!DataFileOpen());
+        QCOMPARE(Status, Btr::Success);
+    }
+
+    // Closing through the system menu asks nothing and still shuts down, once.
+    void closingTheWindowShutsDown()
+    {
+        Phone phone;
+        phone.show();
+        QVERIFY(phone.close());
+        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+        QVERIFY(!DataFileOpen());
+        phone.Form_Unload();
+        QVERIFY(!DataFileOpen());
+    }
+
+    void helpStartsTheViewerWithoutAShell()
+    {
+        const QString dir = ProgramDir();
+        const QString viewer = QDir(dir).filePath(QStringLiteral("WinHelp"));
+        QFile script(viewer);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        Phone phone;
+        phone.b_Help->click();
+        QFile args(QDir(dir).filePath(QStringLiteral("args")));
+        QTRY_VERIFY(args.exists());
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(args.readAll()), QDir(dir).filePath(QStringLiteral("KRO_PHON.HLP")) + u'\n');
+        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("pwned"))));
+        QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+    }
+
+    void missingViewerIsReported()
+    {
+        Phone phone;
+        phone.b_Help->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"The help viewer WinHelp could not be started."});
+    }
+};
+
+QTEST_MAIN(TestPhoneLife)
+#include "tst_phone_life.moc"
