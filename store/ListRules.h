@@ -1,0 +1,111 @@
+// The lines of the three name lists and the rules that file an entry among them.
+//
+// Lines are kept as the Windows-1252 bytes of the side files and the record; they are
+// turned into text only to be shown.
+#pragma once
+
+#include "ContactRecord.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+
+#include <optional>
+#include <vector>
+
+using Lines = QList<QByteArray>;
+
+enum ListIndex { kNamesList = 0, kClassList = 1, kCompanyList = 2 };
+
+namespace ListRules {
+
+/// Compares as the lists compare: by byte value; a text that begins a longer one is less.
+int Compare(QByteArrayView a, QByteArrayView b);
+/// Compare after turning a..z into A..Z on both sides.
+int CompareUpper(QByteArrayView a, QByteArrayView b);
+
+/// An entry line begins with two blanks; every other line is a heading line.
+bool IsEntryLine(QByteArrayView line);
+
+/// Removes trailing blanks (code 32).
+QByteArrayView TrimTrailing(QByteArrayView text);
+
+/// The name text: last name and first name without trailing blanks, joined by ", ",
+/// trailing blanks of the whole removed.
+QByteArray NameText(const ContactRecord& record);
+
+/// The lines an entry gets in the three lists, and the headings they are filed under.
+struct EntryLines {
+    QByteArray names;          // four blanks and the name text
+    QByteArray namesHeading;   // the upper-cased first character of the name text
+    QByteArray classLine;      // empty when the entry has no class
+    QByteArray classHeading;   // the class without trailing blanks
+    QByteArray companyLine;    // empty when the company has fewer than two characters
+    QByteArray companyHeading; // the upper-cased first character of the company
+};
+EntryLines LinesOf(const ContactRecord& record);
+
+/// Where an entry line goes in a list. When the list holds neither the entry's letter
+/// heading nor a "?" line, a "?" heading is added at its end first (appendHeading), and the
+/// entry goes under it; without that the search for a heading would never end.
+struct Placement {
+    int position = -1;  // -1: the entry is not filed in this list
+    bool appendHeading = false;
+};
+Placement PlaceInNames(const Lines& lines, QByteArrayView line, QByteArrayView heading);
+Placement PlaceInClass(const Lines& lines, QByteArrayView line, QByteArrayView heading);
+Placement PlaceInCompany(const Lines& lines, QByteArrayView line, QByteArrayView heading);
+
+/// The lines of a side file: lines end with CR LF, LF or CR; a line beginning with "-" is an
+/// entry line of four blanks and the rest, every other line is taken as it stands.
+Lines ParseSideFile(QByteArrayView bytes);
+/// The side file of a list: entry lines as "-" and their text without leading and trailing
+/// blanks, other lines without leading and trailing blanks; every line ends with CR LF.
+QByteArray FormatSideFile(const Lines& lines);
+
+/// Files many entries into a list at once, with exactly the result of placing them one by
+/// one, but without scanning the whole list for each: the list is held as its fixed lines
+/// (line 0 and the headings) with the entries between them kept in runs, searched by
+/// halving while a run is known to be in order.
+class ListBuilder {
+public:
+    /// Starts from lines with every entry line after line 0 removed, as a re-index does.
+    ListBuilder(ListIndex list, const Lines& lines);
+
+    /// Files one entry line under heading, as the list's placing rule does.
+    void Add(const QByteArray& line, const QByteArray& heading);
+
+    /// The lines in list order.
+    Lines Take();
+
+    /// How many entry lines the start removed.
+    int Removed() const { return m_removed; }
+
+private:
+    struct Spot {
+        int gap;     // the run after fixed line `gap`
+        int offset;  // index inside the run; for a fixed line, -1
+    };
+    int Compare(QByteArrayView a, QByteArrayView b) const;
+    std::optional<int> FixedHeading(const QByteArray& heading) const;
+    int FindLetterHeading(const QByteArray& heading);
+    std::optional<Spot> FindClassHeading(const QByteArray& heading) const;
+    bool LinesFrom(Spot start, int atLeast) const;
+    std::optional<Spot> FirstAtLeast(Spot start, QByteArrayView key) const;
+    const QByteArray& LineAt(Spot spot) const;
+    Spot LastLine() const;
+    Spot Before(Spot line) const;
+    Spot After(Spot line) const;
+    Spot End() const;
+    void InsertAt(Spot at, const QByteArray& line);
+
+    ListIndex m_list;
+    std::vector<QByteArray> m_fixed;
+    std::vector<std::vector<QByteArray>> m_runs;  // m_runs[k] follows m_fixed[k]
+    std::vector<char> m_ordered;                  // m_runs[k] is in the order of the scan's comparison
+    QHash<QByteArray, int> m_firstFixed;
+    int m_removed = 0;
+};
+
+}  // namespace ListRules

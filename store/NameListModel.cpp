@@ -1,0 +1,42 @@
+// The lines are Windows-1252 bytes; they become text only when a view asks for them.
+#include "NameListModel.h"
+
+#include "Cp1252.h"
+
+int NameListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+QVariant NameListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count())
+        return {};
+    return Text(index.row());
+}
+
+QString NameListModel::Text(int i) const
+{
+    return Cp1252::Decode(Line(i));
+}
+
+void NameListModel::Insert(int i, const QByteArray& line)
+{
+    beginInsertRows({}, i, i);
+    m_lines.insert(i, line);
+    endInsertRows();
+}
+
+void NameListModel::Remove(int i)
+{
+    beginRemoveRows({}, i, i);
+    m_lines.removeAt(i);
+    endRemoveRows();
+}
+
+void NameListModel::SetLines(Lines lines)
+{
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}

@@ -1,0 +1,32 @@
+// One name list as an item model: the list views show its lines and never sort them.
+#pragma once
+
+#include "ListRules.h"
+
+#include <QAbstractListModel>
+
+class NameListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    const Lines& AllLines() const { return m_lines; }
+    int Count() const { return int(m_lines.size()); }
+    /// The line at i, or the empty text past the end.
+    QByteArray Line(int i) const { return i >= 0 && i < m_lines.size() ? m_lines[i] : QByteArray(); }
+    /// The line as text.
+    QString Text(int i) const;
+
+    void Insert(int i, const QByteArray& line);
+    void Remove(int i);
+    void Append(const QByteArray& line) { Insert(Count(), line); }
+    /// Replaces all lines at once.
+    void SetLines(Lines lines);
+
+private:
+    Lines m_lines;
+};

@@ -1,0 +1,37 @@
+// The three name lists: loaded from their side files, kept up to date entry by entry,
+// rebuilt from the data file, written back at exit when they changed.
+#pragma once
+
+#include "NameListModel.h"
+#include "Store.h"
+
+#include <QString>
+
+#include <array>
+
+class NameLists {
+public:
+    /// The NAMES, Class and Company lists.
+    std::array<NameListModel, 3> Out;
+    /// Set when a list changed; the side files are written back only then.
+    bool ListsChanged = false;
+
+    /// The side file of list k in the program directory: "Kro_Phon." and the digit.
+    static QString SideFilePath(int k);
+
+    /// Fills the lists from their side files; a missing file leaves its list empty.
+    void LoadLists();
+
+    /// Writes the three side files when ListsChanged is set, each replaced whole or not at
+    /// all. Returns false with *error naming every file that could not be written; those
+    /// files keep their old content.
+    bool SaveLists(QString* error);
+
+    /// Files the entry into the lists and sets ListsChanged.
+    void AddToLists(const ContactRecord& record = RecordBuffer);
+
+    /// Removes every entry line (line 0 and the headings stay) and files every record of
+    /// the data file again, read in key order through the record buffer. Leaves no record
+    /// of the data file current.
+    void RebuildLists();
+};

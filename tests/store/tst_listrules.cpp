@@ -1,0 +1,357 @@
+// The name lists' filing rules, the side-file format, and the fast re-index checked line for
+// line against a plain, line-by-line filing written here.
+#include "ListRules.h"
+#include "NameLists.h"
+
+#include <QtTest>
+
+#include <random>
+
+using namespace ListRules;
+
+namespace {
+
+ContactRecord Contact(const QByteArray& last, const QByteArray& first, const QByteArray& cls = {},
+                      const QByteArray& business = "//")
+{
+    ContactRecord r;
+    const auto put = [&](Field f, const QByteArray& v) {
+        const FieldLayout l = LayoutOf(f);
+        std::memcpy(r.Data() + l.offset, v.constData(), size_t(std::min<qsizetype>(v.size(), l.length)));
+    };
+    put(Field::LastName, last);
+    put(Field::FirstName, first);
+    put(Field::Class, cls);
+    put(Field::Business, business);
+    return r;
+}
+
+Lines Split(const QByteArray& joined)
+{
+    return joined.isEmpty() ? Lines() : joined.split('|');
+}
+
+// --- The plain filing, one line at a time, as the lists have always been kept -------------
+
+QByteArray At(const Lines& l, qsizetype i)
+{
+    return i < l.size() ? l[i] : QByteArray();
+}
+
+QByteArray Up(QByteArray s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return s;
+}
+
+bool Less(const QByteArray& a, const QByteArray& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+}
+
+bool Entry(const QByteArray& line)
+{
+    return line.startsWith("  ");
+}
+
+QByteArray RTrim(QByteArray s)
+{
+    while (s.endsWith(' '))
+        s.chop(1);
+    return s;
+}
+
+// The heading search; past the end of the list a "?" is added and the search stops on it.
+qsizetype Heading(Lines& l, const QByteArray& h)
+{
+    qsizetype i = 0;
+    while (i < l.size() && l[i] != h && l[i] != "?")
+        ++i;
+    if (i == l.size())
+        l.append("?");
+    return i;
+}
+
+void PlainAdd(std::array<Lines, 3>& lists, const ContactRecord& r)
+{
+    const QByteArray last = RTrim(QByteArray(r.Data(), 30));
+    const QByteArray first = RTrim(QByteArray(r.Data() + 30, 30));
+    const QByteArray n = RTrim(last + ", " + first);
+    const QByteArray t = "    " + n;
+    {
+        Lines& l = lists[0];
+        qsizetype i = Heading(l, Up(n.left(1))) + 1;
+        const qsizetype count = l.size();
+        if (i < count - 1) {
+            while (Less(Up(At(l, i)), Up(t)) && i < count - 1)
+                ++i;
+            if (Less(Up(At(l, i)), Up(t)))
+                ++i;
+        }
+        l.insert(i, t);
+    }
+    const QByteArray c = RTrim(QByteArray(r.Data() + 300, 15));
+    if (!c.isEmpty()) {
+        Lines& l = lists[1];
+        const qsizetype count = l.size();
+        qsizetype i = 0;
+        while (At(l, i) != c && i < count - 1)
+            ++i;
+        if (At(l, i) == c) {
+            ++i;
+            if (i < count) {
+                while (Less(Up(At(l, i)), Up(t)) && i < count - 1)
+                    ++i;
+                if (Less(Up(At(l, i)), Up(t)) && Entry(At(l, i)))
+                    ++i;
+            }
+            l.insert(i, t);
+        }
+    }
+    const QByteArray business(r.Data() + 60, 120);
+    const qsizetype p = business.indexOf("//") + 1;
+    if (p >= 3) {
+        const QByteArray company = RTrim(business.left(p - 1));
+        QByteArray bare = n;
+        while (bare.startsWith(' '))
+            bare.remove(0, 1);
+        const QByteArray u = "    " + company + ": " + bare;
+        Lines& l = lists[2];
+        qsizetype i = Heading(l, Up(company.left(1))) + 1;
+        const qsizetype count = l.size();
+        if (i < count) {
+            while (Less(At(l, i), u) && i < count - 1)
+                ++i;
+            if (Less(Up(At(l, i)), Up(u)))
+                ++i;
+        }
+        l.insert(i, u);
+    }
+}
+
+void RemoveEntries(Lines& l)
+{
+    qsizetype i = 1;
+    while (i < l.size()) {
+        if (Entry(l[i]))
+            l.removeAt(i);
+        else
+            ++i;
+    }
+}
+
+// --- Random phone books with every oddity the lists can meet ------------------------------
+
+template <typename T, size_t N>
+const T& Pick(std::mt19937& rng, const T (&pool)[N])
+{
+    return pool[rng() % N];
+}
+
+std::array<Lines, 3> RandomLists(std::mt19937& rng)
+{
+    static const char* const headings[] = {"A", "B", "C", "M", "Z", "?", "?", "Reindex", "", " x", "a", "1",
+                                           ",", " ", "Friend", "friend", "Work", "\xC9", "    A, a", "Zz"};
+    static const char* const entries[] = {"    Stale, One", "  two", "    b, x", "    A: a, b", "    zz"};
+    std::array<Lines, 3> lists;
+    for (Lines& l : lists) {
+        const int n = int(rng() % 14);
+        for (int i = 0; i < n; ++i)
+            l.append(rng() % 4 == 0 ? Pick(rng, entries) : Pick(rng, headings));
+    }
+    return lists;
+}
+
+std::vector<ContactRecord> RandomContacts(std::mt19937& rng)
+{
+    static const char* const lasts[] = {"", "a", "A", "ab", "Ab", "AB", "b", "B", " a", "1x", ",", "Ma", "ma",
+                                        "Mb", "\xE9t", "\xC9t", "Z", "zz", "A, a", "c"};
+    static const char* const firsts[] = {"", "a", "A", "b", "B x", " c", "zz"};
+    static const char* const classes[] = {"", "", "Friend", "friend", "Work", " Work", "    A, a", "Zz", "?"};
+    static const char* const businesses[] = {"", "//", "A//x", "Ab//x", "ab//x", "AB//", "Acme//y", "acme//y",
+                                             "b //", "  //", "Zed//", "1st//", "? x//", "A//B//C", "Acme",
+                                             "a//", "Ma//"};
+    std::map<QByteArray, ContactRecord> byKey;
+    const int n = int(rng() % 30);
+    for (int i = 0; i < n; ++i) {
+        const ContactRecord r = Contact(Pick(rng, lasts), Pick(rng, firsts), Pick(rng, classes), Pick(rng, businesses));
+        byKey.emplace(r.Key(), r);  // unsigned byte order, as the walk reads them
+    }
+    std::vector<ContactRecord> out;
+    for (auto& [key, r] : byKey)
+        out.push_back(r);
+    return out;
+}
+
+}  // namespace
+
+class TestListRules : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void filing_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("last");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("cls");
+        QTest::addColumn<QByteArray>("business");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray letters = "A|B|?|Reindex";
+        QTest::newRow("names: under its letter") << 0 << letters << QByteArray("Baker") << QByteArray("Al") << QByteArray()
+                                                 << QByteArray("//") << QByteArray("A|B|    Baker, Al|?|Reindex");
+        QTest::newRow("names: empty last name under ?")
+            << 0 << letters << QByteArray("") << QByteArray("Al") << QByteArray() << QByteArray("//")
+            << QByteArray("A|B|?|    , Al|Reindex");
+        QTest::newRow("names: digit under ?") << 0 << letters << QByteArray("3M") << QByteArray() << QByteArray()
+                                              << QByteArray("//") << QByteArray("A|B|?|    3M,|Reindex");
+        QTest::newRow("names: lower case among upper")
+            << 0 << QByteArray("A|    Adams, B|    AMOS, C|B|?") << QByteArray("adler") << QByteArray() << QByteArray()
+            << QByteArray("//") << QByteArray("A|    Adams, B|    adler,|    AMOS, C|B|?");
+        QTest::newRow("names: equal line goes first")
+            << 0 << QByteArray("A|    Adams, B|B|?") << QByteArray("ADAMS") << QByteArray("b") << QByteArray()
+            << QByteArray("//") << QByteArray("A|    ADAMS, b|    Adams, B|B|?");
+        QTest::newRow("names: no heading and no ?")
+            << 0 << QByteArray("A|B") << QByteArray("Zed") << QByteArray() << QByteArray() << QByteArray("//")
+            << QByteArray("A|B|?|    Zed,");
+        QTest::newRow("names: empty list") << 0 << QByteArray() << QByteArray("Zed") << QByteArray() << QByteArray()
+                                           << QByteArray("//") << QByteArray("?|    Zed,");
+        QTest::newRow("class: under its heading")
+            << 1 << QByteArray("Family|    Zed, A|Work") << QByteArray("Ann") << QByteArray() << QByteArray("Family")
+            << QByteArray("//") << QByteArray("Family|    Ann,|    Zed, A|Work");
+        QTest::newRow("class: no heading, not filed")
+            << 1 << QByteArray("Family|Work") << QByteArray("Ann") << QByteArray() << QByteArray("Friends")
+            << QByteArray("//") << QByteArray("Family|Work");
+        QTest::newRow("class: case differs, not filed")
+            << 1 << QByteArray("Family") << QByteArray("Ann") << QByteArray() << QByteArray("family")
+            << QByteArray("//") << QByteArray("Family");
+        QTest::newRow("class: before a last heading that sorts low")
+            << 1 << QByteArray("Family|") << QByteArray("Ann") << QByteArray() << QByteArray("Family")
+            << QByteArray("//") << QByteArray("Family|    Ann,|");
+        QTest::newRow("company: filed with company and name")
+            << 2 << letters << QByteArray("Smith") << QByteArray("Jo") << QByteArray() << QByteArray("Acme//Main St")
+            << QByteArray("A|    Acme: Smith, Jo|B|?|Reindex");
+        QTest::newRow("company: one character, no line")
+            << 2 << letters << QByteArray("Smith") << QByteArray("Jo") << QByteArray() << QByteArray("A//Main St")
+            << letters;
+        QTest::newRow("company: no separator, no line")
+            << 2 << letters << QByteArray("Smith") << QByteArray("Jo") << QByteArray() << QByteArray("Acme Main St")
+            << letters;
+        QTest::newRow("company: lower case scanned as stored")
+            << 2 << QByteArray("A|    acme: Zed,|B") << QByteArray("Ann") << QByteArray() << QByteArray()
+            << QByteArray("Acme//") << QByteArray("A|    Acme: Ann,|    acme: Zed,|B");
+        QTest::newRow("company: last step upper-cased")
+            << 2 << QByteArray("A|    acme: Ann,|B") << QByteArray("Zed") << QByteArray() << QByteArray()
+            << QByteArray("Acme//") << QByteArray("A|    acme: Ann,|    Acme: Zed,|B");
+    }
+    void filing()
+    {
+        QFETCH(int, list);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, last);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, cls);
+        QFETCH(QByteArray, business);
+        QFETCH(QByteArray, after);
+        NameLists lists;
+        lists.Out[size_t(list)].SetLines(Split(before));
+        lists.AddToLists(Contact(last, first, cls, business));
+        QCOMPARE(lists.Out[size_t(list)].AllLines(), Split(after));
+        QVERIFY(lists.ListsChanged);
+    }
+
+    void nameText_data()
+    {
+        QTest::addColumn<QByteArray>("last");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("both") << QByteArray("Smith") << QByteArray("John") << QByteArray("Smith, John");
+        QTest::newRow("no first name") << QByteArray("Acme") << QByteArray() << QByteArray("Acme,");
+        QTest::newRow("no last name") << QByteArray() << QByteArray("John") << QByteArray(", John");
+        QTest::newRow("neither") << QByteArray() << QByteArray() << QByteArray(",");
+        QTest::newRow("leading blanks kept") << QByteArray(" Smith") << QByteArray(" Jo") << QByteArray(" Smith,  Jo");
+    }
+    void nameText()
+    {
+        QFETCH(QByteArray, last);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, text);
+        QCOMPARE(NameText(Contact(last, first)), text);
+    }
+
+    void sideFileParsing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("CR LF") << QByteArray("A\r\n-Smith, Jo\r\n?\r\n") << QByteArray("A|    Smith, Jo|?");
+        QTest::newRow("LF alone") << QByteArray("A\n-Smith, Jo\n?\n") << QByteArray("A|    Smith, Jo|?");
+        QTest::newRow("CR alone") << QByteArray("A\r-Smith\r") << QByteArray("A|    Smith");
+        QTest::newRow("no line end at the end") << QByteArray("A\r\nB") << QByteArray("A|B");
+        QTest::newRow("empty lines kept") << QByteArray("A\r\n\r\nB\r\n") << QByteArray("A||B");
+        QTest::newRow("two blanks without hyphen") << QByteArray("  Smith\r\n") << QByteArray("  Smith");
+        QTest::newRow("heading beginning with hyphen")
+            << QByteArray("-Work\r\n") << QByteArray("    Work");
+        QTest::newRow("binary bytes") << QByteArray("A\x00\x01\xFF\r\n-\x80\r\n", 10)
+                                      << QByteArray("A\x00\x01\xFF|    \x80", 10);
+        QTest::newRow("empty file") << QByteArray("") << QByteArray();
+    }
+    void sideFileParsing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, lines);
+        QCOMPARE(ParseSideFile(bytes), Split(lines));
+    }
+
+    void sideFileRoundTrip()
+    {
+        const QByteArray bytes = "A\r\n-Adams, Jo\r\n-Ames,\r\nB\r\n?\r\n-, Zed\r\nReindex\r\n";
+        QCOMPARE(FormatSideFile(ParseSideFile(bytes)), bytes);
+        QCOMPARE(FormatSideFile({" A ", "    Smith, Jo  ", " Work "}), QByteArray("A\r\n-Smith, Jo\r\nWork\r\n"));
+        // A line of a megabyte survives whole.
+        const QByteArray big = "-" + QByteArray(1 << 20, 'x') + "\r\n";
+        QCOMPARE(FormatSideFile(ParseSideFile(big)), big);
+    }
+
+    // The re-index files every record exactly where filing them one by one would have.
+    void rebuildMatchesPlainFiling()
+    {
+        std::mt19937 rng(20261220);
+        for (int round = 0; round < 4000; ++round) {
+            std::array<Lines, 3> lists = RandomLists(rng);
+            const std::vector<ContactRecord> contacts = RandomContacts(rng);
+
+            std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, lists[0]), ListBuilder(kClassList, lists[1]),
+                                                   ListBuilder(kCompanyList, lists[2])};
+            NameLists oneByOne;
+            std::array<Lines, 3> plain = lists;
+            for (size_t k = 0; k < 3; ++k) {
+                RemoveEntries(plain[k]);
+                oneByOne.Out[k].SetLines(plain[k]);
+            }
+            for (const ContactRecord& r : contacts) {
+                PlainAdd(plain, r);
+                oneByOne.AddToLists(r);
+                const EntryLines e = LinesOf(r);
+                builders[kNamesList].Add(e.names, e.namesHeading);
+                if (!e.classLine.isEmpty())
+                    builders[kClassList].Add(e.classLine, e.classHeading);
+                if (!e.companyLine.isEmpty())
+                    builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+            }
+            for (size_t k = 0; k < 3; ++k) {
+                const QByteArray where = "round " + QByteArray::number(round) + " list " + QByteArray::number(k)
+                                       + " from " + lists[k].join('|');
+                QVERIFY2(builders[k].Take() == plain[k], where.constData());
+                QVERIFY2(oneByOne.Out[k].AllLines() == plain[k], where.constData());
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListRules)
+#include "tst_listrules.moc"

@@ -1,0 +1,154 @@
+// The name lists against their side files and the data file: loading, writing back only
+// what changed, replacing side files whole, and re-indexing.
+#include "NameLists.h"
+#include "ProgramDir.h"
+#include "RecordManager.h"
+#include "Unprivileged.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+short Insert(const QByteArray& last, const QByteArray& first, const QByteArray& cls, const QByteArray& business)
+{
+    ContactRecord r;
+    r.Set(Field::LastName, QString::fromLatin1(last));
+    r.Set(Field::FirstName, QString::fromLatin1(first));
+    r.Set(Field::Class, QString::fromLatin1(cls));
+    r.Set(Field::Business, QString::fromLatin1(business));
+    QByteArray key = r.Key();
+    unsigned short length = 2000;
+    return btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), 60, 0);
+}
+
+const QByteArray kNames = "A\r\n-Adams, Al\r\nB\r\n-Baker, Bo\r\n?\r\nReindex\r\n";
+const QByteArray kClasses = "Family\r\n-Baker, Bo\r\nWork\r\n";
+const QByteArray kCompanies = "A\r\n-Acme: Adams, Al\r\nB\r\n?\r\n";
+
+}  // namespace
+
+class TestNameLists : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString File(const QString& name) const { return m_dir->filePath(name); }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(StartRecordManager()); }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        SetProgramDir(m_dir->path());
+        QVERIFY(Write(File(QStringLiteral("Kro_Phon.dta")), {}));
+        QVERIFY(Write(File(QStringLiteral("Kro_Phon.0")), kNames));
+        QVERIFY(Write(File(QStringLiteral("KRO_PHON.1")), kClasses));
+        QVERIFY(Write(File(QStringLiteral("kro_phon.2")), kCompanies));
+        QVERIFY(OpenDataFile());
+    }
+    void cleanup()
+    {
+        CloseDataFile();
+        SetProgramDir({});
+    }
+
+    void loadAndWriteBackByteForByte()
+    {
+        NameLists lists;
+        lists.LoadLists();
+        QCOMPARE(lists.Out[0].Count(), 6);
+        QCOMPARE(lists.Out[1].Text(1), QStringLiteral("    Baker, Bo"));
+        // Nothing changed: nothing is written, even when the files are gone.
+        QFile::remove(File(QStringLiteral("Kro_Phon.0")));
+        QVERIFY(lists.SaveLists(nullptr));
+        QVERIFY(!QFile::exists(File(QStringLiteral("Kro_Phon.0"))));
+        // Changed: the files as they were, under the names they had.
+        lists.ListsChanged = true;
+        QVERIFY(lists.SaveLists(nullptr));
+        QCOMPARE(ReadAll(File(QStringLiteral("Kro_Phon.0"))), kNames);
+        QCOMPARE(ReadAll(File(QStringLiteral("KRO_PHON.1"))), kClasses);
+        QCOMPARE(ReadAll(File(QStringLiteral("kro_phon.2"))), kCompanies);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 4);
+    }
+
+    void missingSideFilesLeaveEmptyLists()
+    {
+        QFile::remove(File(QStringLiteral("KRO_PHON.1")));
+        NameLists lists;
+        lists.LoadLists();
+        QCOMPARE(lists.Out[1].Count(), 0);
+        QCOMPARE(lists.Out[0].Count(), 6);
+    }
+
+    // A side file that cannot be replaced is reported, and the old one stays whole.
+    void unwritableSideFileKeepsTheOld()
+    {
+        NameLists lists;
+        lists.LoadLists();
+        lists.AddToLists([] {
+            ContactRecord r;
+            r.Set(Field::LastName, QStringLiteral("Cole"));
+            return r;
+        }());
+        QFile::setPermissions(m_dir->path(), QFile::Permissions(0x5555));
+        const int result = RunUnprivileged([&] {
+            QString error;
+            return !lists.SaveLists(&error) && error.contains(QStringLiteral("Kro_Phon.0")) ? 0 : 1;
+        });
+        QFile::setPermissions(m_dir->path(), QFile::Permissions(0x7700));
+        QCOMPARE(result, 0);
+        QCOMPARE(ReadAll(File(QStringLiteral("Kro_Phon.0"))), kNames);
+        QCOMPARE(ReadAll(File(QStringLiteral("KRO_PHON.1"))), kClasses);
+    }
+
+    void rebuildFromTheDataFile()
+    {
+        QCOMPARE(Insert("Cole", "Cy", "Work", "Cogs Inc//1 Road"), Btr::Success);
+        QCOMPARE(Insert("adams", "", "Family", "A//"), Btr::Success);
+        QCOMPARE(Insert("9lives", "Cat", "Pets", "//"), Btr::Success);
+        NameLists lists;
+        lists.LoadLists();
+        lists.RebuildLists();
+        QCOMPARE(lists.Out[0].AllLines(),
+                 (Lines{"A", "    adams,", "B", "?", "    9lives, Cat", "    Cole, Cy", "Reindex"}));
+        QCOMPARE(lists.Out[1].AllLines(), (Lines{"Family", "    adams,", "Work", "    Cole, Cy"}));
+        QCOMPARE(lists.Out[2].AllLines(), (Lines{"A", "B", "?", "    Cogs Inc: Cole, Cy"}));
+        QVERIFY(lists.ListsChanged);
+        QCOMPARE(Status, Btr::EndOfFile);
+        unsigned short length = 2000;
+        QCOMPARE(btrcall(Btr::Update, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), 60, 0),
+                 Btr::NoCurrentRecord);
+    }
+
+    // Re-indexing an empty data file removes the entries, and that is written back.
+    void rebuildOfAnEmptyFile()
+    {
+        NameLists lists;
+        lists.LoadLists();
+        lists.RebuildLists();
+        QCOMPARE(lists.Out[0].AllLines(), (Lines{"A", "B", "?", "Reindex"}));
+        QCOMPARE(lists.Out[1].AllLines(), (Lines{"Family", "Work"}));
+        QVERIFY(lists.ListsChanged);
+        QVERIFY(lists.SaveLists(nullptr));
+        QCOMPARE(ReadAll(File(QStringLiteral("Kro_Phon.0"))), QByteArray("A\r\nB\r\n?\r\nReindex\r\n"));
+
+        NameLists bare;
+        bare.RebuildLists();
+        QVERIFY(!bare.ListsChanged);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNameLists)
+#include "tst_namelists.moc"
