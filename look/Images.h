@@ -5,13 +5,18 @@
 #include <QIcon>
 #include <QPixmap>
 
-/// The program icon, a telephone handset on a raised light grey square, 32x32 and 16x16,
-/// 16 colours each.
+/// The program icon, for the window and the desktop: a telephone handset with a coiled cord
+/// on a raised light grey square, as a 32x32 and a 16x16 pixmap of at most 16 colours each.
+/// Like the other two images it is drawn on the first call and kept; later calls return
+/// the same pixmaps.
 QIcon ProgramIcon();
 
-/// The letter strip: 585x33 pixels, 16 grey levels, 27 index-card tabs of equal width
-/// carrying "A" to "Z" and "?".
+/// The letter strip: 585x33 pixels in at most 16 greys, 27 index-card tabs side by side
+/// carrying the outlined capitals "A" to "Z" and "?". Cell c (0 to 26) runs from x =
+/// round(c * 585 / 27) up to round((c + 1) * 585 / 27), so the cells differ in width by at
+/// most one pixel and fill the strip.
 QPixmap LetterStrip();
 
-/// The letter marker: a red triangle pointing up on a grey ground, 17x10 pixels.
+/// The letter marker: a red triangle pointing up that fills 17x10 pixels, on the light grey
+/// ground (192, 192, 192).
 QPixmap LetterMarker();
