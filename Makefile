@@ -25,6 +25,7 @@ test: build
 bench: build
 	cmake --build "$(BUILD)" --target benchmarks -j$(JOBS)
 	"$(BUILD)/bench/bench_store"
+	"$(BUILD)/bench/bench_lists"
 
 build: configure
 	cmake --build "$(BUILD)" -j$(JOBS)

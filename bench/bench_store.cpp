@@ -1,6 +1,6 @@
 // How fast is the record manager with a phone book of 100,000 contacts?
 // Durable Insert (median), the whole key-order walk, Get Equal (median), and the file's size.
-#include "ContactRecord.h"
+#include "Contacts.h"
 #include "RecordManager.h"
 
 #include <QDir>
@@ -29,43 +29,6 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-const char* const kLast[] = {"Smith", "Johnson", "Williams", "Brown", "Jones", "Miller", "Davis", "Garcia",
-                             "Rodriguez", "Wilson", "Martinez", "Anderson", "Taylor", "Thomas", "Hernandez",
-                             "Moore", "Martin", "Jackson", "Thompson", "White", "Lopez", "Lee", "Gonzalez",
-                             "Harris", "Clark", "Lewis", "Robinson", "Walker", "Perez", "Hall", "Young",
-                             "Allen", "Sanchez", "Wright", "King", "Scott", "Green", "Baker", "Adams",
-                             "Nelson", "Hill", "Ramirez", "Campbell", "Mitchell", "Roberts", "Carter",
-                             "Phillips", "Evans", "Turner", "Torres", "Müller", "Schröder", "Ødegaard"};
-const char* const kFirst[] = {"James", "Mary", "Robert", "Patricia", "John", "Jennifer", "Michael", "Linda",
-                              "David", "Elizabeth", "William", "Barbara", "Richard", "Susan", "Joseph",
-                              "Jessica", "Thomas", "Sarah", "Charles", "Karen", "Christopher", "Lisa",
-                              "Daniel", "Nancy", "Matthew", "Betty", "Anthony", "Margaret", "Mark", "Sandra",
-                              "Zoë", "José", "Anaïs"};
-
-// 100,000 distinct contacts: a last name with a number when needed, a first name, the rest filled.
-std::vector<ContactRecord> Contacts(int n)
-{
-    std::mt19937 rng(42);
-    std::vector<ContactRecord> out;
-    out.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        ContactRecord r;
-        QString last = QString::fromUtf8(kLast[i / std::size(kFirst) % std::size(kLast)]);
-        if (i >= int(std::size(kLast) * std::size(kFirst)))
-            last += QStringLiteral("-%1").arg(i);
-        r.Set(Field::LastName, last);
-        r.Set(Field::FirstName, QString::fromUtf8(kFirst[i % std::size(kFirst)]));
-        r.Set(Field::Business, QStringLiteral("Acme Corp %1//%2 Main Street\r\nSpringfield").arg(i % 500).arg(i));
-        r.Set(Field::HomeAddress, QStringLiteral("%1 Elm Road\r\nShelbyville").arg(i));
-        r.Set(Field::Class, QStringLiteral("Business"));
-        r.Set(Field::Phone1, QStringLiteral("(555) %1").arg(i, 7, 10, QLatin1Char('0')));
-        r.Set(Field::Email, QStringLiteral("contact%1@example.com").arg(i));
-        r.Set(Field::Notes, QStringLiteral("Met at the fair. ").repeated(int(rng() % 20)));
-        out.push_back(r);
-    }
-    return out;
-}
-
 }  // namespace
 
 int main()
@@ -86,7 +49,7 @@ int main()
         return 1;
     }
 
-    std::vector<ContactRecord> contacts = Contacts(kContacts);
+    std::vector<ContactRecord> contacts = bench::Contacts(kContacts);
     std::vector<double> inserts;
     inserts.reserve(kContacts);
     for (ContactRecord& r : contacts) {

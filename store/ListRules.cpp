@@ -94,23 +94,29 @@ QByteArrayView TrimTrailing(QByteArrayView text)
 QByteArray NameText(const ContactRecord& record)
 {
     const char* bytes = record.Data();
-    QByteArray name = TrimTrailing(QByteArrayView(bytes, 30)).toByteArray();
-    name += ", ";
-    name += TrimTrailing(QByteArrayView(bytes + 30, 30));
-    return TrimTrailing(name).toByteArray();
+    const QByteArrayView last = TrimTrailing(QByteArrayView(bytes, 30));
+    const QByteArrayView first = TrimTrailing(QByteArrayView(bytes + 30, 30));
+    QByteArray name;
+    name.reserve(last.size() + 2 + first.size());
+    name.append(last).append(", ").append(first);
+    name.truncate(TrimTrailing(name).size());
+    return name;
 }
 
 EntryLines LinesOf(const ContactRecord& record)
 {
     EntryLines e;
     const QByteArray name = NameText(record);
-    e.names = kIndent.toByteArray() + name;
+    e.names.reserve(kIndent.size() + name.size());
+    e.names.append(kIndent).append(name);
     e.namesHeading = UpperFirst(name);
 
     const FieldLayout cls = LayoutOf(Field::Class);
-    e.classHeading = TrimTrailing(QByteArrayView(record.Data() + cls.offset, cls.length)).toByteArray();
-    if (!e.classHeading.isEmpty())
+    const QByteArrayView classText = TrimTrailing(QByteArrayView(record.Data() + cls.offset, cls.length));
+    if (!classText.isEmpty()) {
+        e.classHeading = classText.toByteArray();
         e.classLine = e.names;
+    }
 
     // A company of at least two characters before the first "//" gets a line.
     const FieldLayout biz = LayoutOf(Field::Business);
@@ -121,7 +127,8 @@ EntryLines LinesOf(const ContactRecord& record)
         QByteArrayView bare = name;
         while (!bare.isEmpty() && bare.front() == ' ')
             bare = bare.sliced(1);
-        e.companyLine = kIndent.toByteArray() + company.toByteArray() + ": " + bare.toByteArray();
+        e.companyLine.reserve(kIndent.size() + company.size() + 2 + bare.size());
+        e.companyLine.append(kIndent).append(company).append(": ").append(bare);
         e.companyHeading = UpperFirst(company);
     }
     return e;
@@ -210,6 +217,141 @@ QByteArray FormatSideFile(const Lines& lines)
 
 // --- ListBuilder ---------------------------------------------------------------------------
 
+namespace {
+constexpr int kChunk = 256;  // a chunk is split in two when it grows past twice this
+}  // namespace
+
+ListBuilder::Run::Prefix ListBuilder::Run::PrefixOf(QByteArrayView line, bool upper)
+{
+    // Past its end a line reads as zero bytes, which sort first, as a shorter line does.
+    Prefix p{};
+    for (size_t w = 0; w < p.words.size(); ++w) {
+        quint64 word = 0;
+        for (size_t j = 0; j < 8; ++j) {
+            const qsizetype i = qsizetype(w * 8 + j);
+            unsigned char c = i < line.size() ? static_cast<unsigned char>(line[i]) : 0;
+            if (upper)
+                c = Up(c);
+            word = (word << 8) | c;
+        }
+        p.words[w] = word;
+    }
+    return p;
+}
+
+int ListBuilder::Run::CompareLines(const Prefix& pa, QByteArrayView a, const Prefix& pb, QByteArrayView b, bool upper)
+{
+    if (pa != pb)
+        return pa < pb ? -1 : 1;
+    return upper ? CompareUpper(a, b) : ListRules::Compare(a, b);
+}
+
+const QByteArray& ListBuilder::Run::At(int i) const
+{
+    for (const Chunk& chunk : m_chunks) {
+        if (i < chunk.lines.size())
+            return chunk.lines[i];
+        i -= int(chunk.lines.size());
+    }
+    Q_UNREACHABLE();
+}
+
+bool ListBuilder::Run::Insert(int i, const QByteArray& line, bool upper)
+{
+    if (m_chunks.empty())
+        m_chunks.emplace_back();
+    size_t c = 0;
+    while (c + 1 < m_chunks.size() && i > m_chunks[c].lines.size()) {
+        i -= int(m_chunks[c].lines.size());
+        ++c;
+    }
+    Chunk& chunk = m_chunks[c];
+    const Prefix prefix = PrefixOf(line, upper);
+    chunk.lines.insert(i, line);
+    chunk.prefixes.insert(chunk.prefixes.begin() + i, prefix);
+    ++m_size;
+
+    // In order still when the neighbours, in this chunk or the next and previous ones, allow it.
+    bool inOrder = true;
+    const auto notAfter = [&](const Chunk& ca, qsizetype ia, const Chunk& cb, qsizetype ib) {
+        return CompareLines(ca.prefixes[size_t(ia)], ca.lines[ia], cb.prefixes[size_t(ib)], cb.lines[ib], upper) <= 0;
+    };
+    if (i > 0)
+        inOrder = notAfter(chunk, i - 1, chunk, i);
+    else if (c > 0)
+        inOrder = notAfter(m_chunks[c - 1], m_chunks[c - 1].lines.size() - 1, chunk, i);
+    if (inOrder && i + 1 < chunk.lines.size())
+        inOrder = notAfter(chunk, i, chunk, i + 1);
+    else if (inOrder && c + 1 < m_chunks.size())
+        inOrder = notAfter(chunk, i, m_chunks[c + 1], 0);
+
+    if (chunk.lines.size() > 2 * kChunk) {
+        Chunk tail{chunk.lines.sliced(kChunk), std::vector<Prefix>(chunk.prefixes.begin() + kChunk, chunk.prefixes.end())};
+        chunk.lines.resize(kChunk);
+        chunk.prefixes.resize(kChunk);
+        m_chunks.insert(m_chunks.begin() + qsizetype(c) + 1, std::move(tail));
+    }
+    return inOrder;
+}
+
+int ListBuilder::Run::FirstNotLess(int from, QByteArrayView key, bool ordered, bool upper) const
+{
+    const Prefix keyPrefix = PrefixOf(key, upper);
+    const auto less = [&](const Chunk& chunk, size_t i) {
+        return CompareLines(chunk.prefixes[i], chunk.lines[qsizetype(i)], keyPrefix, key, upper) < 0;
+    };
+    if (ordered) {
+        // The first chunk whose last line is not less, then the first such line in it.
+        const auto found = std::partition_point(m_chunks.begin(), m_chunks.end(),
+                                                [&](const Chunk& c) { return less(c, c.prefixes.size() - 1); });
+        if (found == m_chunks.end())
+            return m_size;
+        int offset = 0;
+        for (auto c = m_chunks.begin(); c != found; ++c)
+            offset += int(c->lines.size());
+        size_t lo = 0;
+        size_t hi = found->prefixes.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (less(*found, mid))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return std::max(from, offset + int(lo));
+    }
+    int offset = 0;
+    for (const Chunk& chunk : m_chunks) {
+        for (int i = std::max(0, from - offset); i < chunk.lines.size(); ++i) {
+            if (!less(chunk, size_t(i)))
+                return offset + i;
+        }
+        offset += int(chunk.lines.size());
+    }
+    return m_size;
+}
+
+int ListBuilder::Run::IndexOf(const QByteArray& line) const
+{
+    int offset = 0;
+    for (const Chunk& chunk : m_chunks) {
+        if (const qsizetype i = chunk.lines.indexOf(line); i >= 0)
+            return offset + int(i);
+        offset += int(chunk.lines.size());
+    }
+    return -1;
+}
+
+void ListBuilder::Run::MoveInto(Lines& lines)
+{
+    for (Chunk& chunk : m_chunks) {
+        for (QByteArray& line : chunk.lines)
+            lines.append(std::move(line));
+    }
+    m_chunks.clear();
+    m_size = 0;
+}
+
 ListBuilder::ListBuilder(ListIndex list, const Lines& lines)
     : m_list(list)
 {
@@ -219,15 +361,27 @@ ListBuilder::ListBuilder(ListIndex list, const Lines& lines)
         else
             m_fixed.push_back(lines[i]);
     }
-    for (int k = int(m_fixed.size()) - 1; k >= 0; --k)
-        m_firstFixed.insert(m_fixed[size_t(k)], k);
+    m_firstLetter.fill(-1);
+    for (int k = int(m_fixed.size()) - 1; k >= 0; --k) {
+        const QByteArray& line = m_fixed[size_t(k)];
+        m_firstFixed.insert(line, k);
+        if (line.size() == 1)
+            m_firstLetter[static_cast<unsigned char>(line[0])] = k;
+    }
+    m_firstCatchAll = m_firstLetter[static_cast<unsigned char>('?')];
     m_runs.resize(m_fixed.size());
     m_ordered.assign(m_fixed.size(), 1);
 }
 
+// The scan of the Company list compares the lines as stored, the others their upper-case forms.
+int (*ListBuilder::ScanCompare() const)(QByteArrayView, QByteArrayView)
+{
+    return m_list == kCompanyList ? &ListRules::Compare : &CompareUpper;
+}
+
 int ListBuilder::Compare(QByteArrayView a, QByteArrayView b) const
 {
-    return m_list == kCompanyList ? ListRules::Compare(a, b) : CompareUpper(a, b);
+    return ScanCompare()(a, b);
 }
 
 std::optional<int> ListBuilder::FixedHeading(const QByteArray& heading) const
@@ -238,17 +392,19 @@ std::optional<int> ListBuilder::FixedHeading(const QByteArray& heading) const
 
 int ListBuilder::FindLetterHeading(const QByteArray& heading)
 {
-    const std::optional<int> letter = FixedHeading(heading);
-    const std::optional<int> any = FixedHeading(kCatchAll.toByteArray());
-    if (letter && any)
-        return std::min(*letter, *any);
-    if (letter || any)
-        return letter ? *letter : *any;
-    m_firstFixed.insert(kCatchAll.toByteArray(), int(m_fixed.size()));
+    const int letter = heading.size() == 1 ? m_firstLetter[static_cast<unsigned char>(heading[0])]
+                                           : FixedHeading(heading).value_or(-1);
+    if (letter >= 0 && m_firstCatchAll >= 0)
+        return std::min(letter, m_firstCatchAll);
+    if (letter >= 0 || m_firstCatchAll >= 0)
+        return std::max(letter, m_firstCatchAll);
     m_fixed.push_back(kCatchAll.toByteArray());
     m_runs.emplace_back();
     m_ordered.push_back(1);
-    return int(m_fixed.size()) - 1;
+    m_firstCatchAll = int(m_fixed.size()) - 1;
+    m_firstLetter[static_cast<unsigned char>('?')] = m_firstCatchAll;
+    m_firstFixed.insert(kCatchAll.toByteArray(), m_firstCatchAll);
+    return m_firstCatchAll;
 }
 
 std::optional<ListBuilder::Spot> ListBuilder::FindClassHeading(const QByteArray& heading) const
@@ -261,10 +417,8 @@ std::optional<ListBuilder::Spot> ListBuilder::FindClassHeading(const QByteArray&
     for (int k = 0; k < int(m_fixed.size()); ++k) {
         if (m_fixed[size_t(k)] == heading)
             return Spot{k, 0};
-        const auto& run = m_runs[size_t(k)];
-        const auto it = std::find(run.begin(), run.end(), heading);
-        if (it != run.end())
-            return Spot{k, int(it - run.begin()) + 1};
+        if (const int i = m_runs[size_t(k)].IndexOf(heading); i >= 0)
+            return Spot{k, i + 1};
     }
     return std::nullopt;
 }
@@ -272,24 +426,21 @@ std::optional<ListBuilder::Spot> ListBuilder::FindClassHeading(const QByteArray&
 // Whether at least atLeast lines stand from start (a place between lines) to the end.
 bool ListBuilder::LinesFrom(Spot start, int atLeast) const
 {
-    qsizetype count = qsizetype(m_runs[size_t(start.gap)].size()) - start.offset;
+    qsizetype count = m_runs[size_t(start.gap)].Size() - start.offset;
     for (size_t k = size_t(start.gap) + 1; k < m_fixed.size() && count < atLeast; ++k)
-        count += 1 + qsizetype(m_runs[k].size());
+        count += 1 + m_runs[k].Size();
     return count >= atLeast;
 }
 
 // The first line from start on that is not less than key, or none.
 std::optional<ListBuilder::Spot> ListBuilder::FirstAtLeast(Spot start, QByteArrayView key) const
 {
-    const auto less = [this](const QByteArray& line, QByteArrayView k) { return Compare(line, k) < 0; };
     for (size_t k = size_t(start.gap); k < m_fixed.size(); ++k) {
-        const auto& run = m_runs[k];
-        const auto from = run.begin() + (k == size_t(start.gap) ? start.offset : 0);
-        const auto it = m_ordered[k] ? std::lower_bound(from, run.end(), key, less)
-                                     : std::find_if(from, run.end(), [&](const QByteArray& l) { return !less(l, key); });
-        if (it != run.end())
-            return Spot{int(k), int(it - run.begin())};
-        if (k + 1 < m_fixed.size() && !less(m_fixed[k + 1], key))
+        const Run& run = m_runs[k];
+        const int from = k == size_t(start.gap) ? start.offset : 0;
+        if (const int i = run.FirstNotLess(from, key, m_ordered[k], m_list != kCompanyList); i < run.Size())
+            return Spot{int(k), i};
+        if (k + 1 < m_fixed.size() && Compare(m_fixed[k + 1], key) >= 0)
             return Spot{int(k + 1), -1};
     }
     return std::nullopt;
@@ -297,14 +448,14 @@ std::optional<ListBuilder::Spot> ListBuilder::FirstAtLeast(Spot start, QByteArra
 
 const QByteArray& ListBuilder::LineAt(Spot spot) const
 {
-    return spot.offset < 0 ? m_fixed[size_t(spot.gap)] : m_runs[size_t(spot.gap)][size_t(spot.offset)];
+    return spot.offset < 0 ? m_fixed[size_t(spot.gap)] : m_runs[size_t(spot.gap)].At(spot.offset);
 }
 
 ListBuilder::Spot ListBuilder::LastLine() const
 {
     const int k = int(m_fixed.size()) - 1;
-    const auto& run = m_runs[size_t(k)];
-    return run.empty() ? Spot{k, -1} : Spot{k, int(run.size()) - 1};
+    const Run& run = m_runs[size_t(k)];
+    return run.Size() == 0 ? Spot{k, -1} : Spot{k, run.Size() - 1};
 }
 
 // The places just before and just after a line.
@@ -312,7 +463,7 @@ ListBuilder::Spot ListBuilder::Before(Spot line) const
 {
     if (line.offset >= 0)
         return line;
-    return Spot{line.gap - 1, int(m_runs[size_t(line.gap - 1)].size())};
+    return Spot{line.gap - 1, m_runs[size_t(line.gap - 1)].Size()};
 }
 
 ListBuilder::Spot ListBuilder::After(Spot line) const
@@ -323,17 +474,13 @@ ListBuilder::Spot ListBuilder::After(Spot line) const
 ListBuilder::Spot ListBuilder::End() const
 {
     const int k = int(m_fixed.size()) - 1;
-    return Spot{k, int(m_runs[size_t(k)].size())};
+    return Spot{k, m_runs[size_t(k)].Size()};
 }
 
 void ListBuilder::InsertAt(Spot at, const QByteArray& line)
 {
-    auto& run = m_runs[size_t(at.gap)];
-    run.insert(run.begin() + at.offset, line);
     // A run stays known to be in order only while each line is at least its predecessor.
-    const size_t o = size_t(at.offset);
-    if (m_ordered[size_t(at.gap)]
-        && ((o > 0 && Compare(run[o - 1], line) > 0) || (o + 1 < run.size() && Compare(line, run[o + 1]) > 0)))
+    if (!m_runs[size_t(at.gap)].Insert(at.offset, line, m_list != kCompanyList))
         m_ordered[size_t(at.gap)] = 0;
 }
 
@@ -373,13 +520,12 @@ Lines ListBuilder::Take()
 {
     Lines lines;
     qsizetype size = qsizetype(m_fixed.size());
-    for (const auto& run : m_runs)
-        size += qsizetype(run.size());
+    for (const Run& run : m_runs)
+        size += run.Size();
     lines.reserve(size);
     for (size_t k = 0; k < m_fixed.size(); ++k) {
         lines.append(std::move(m_fixed[k]));
-        for (QByteArray& line : m_runs[k])
-            lines.append(std::move(line));
+        m_runs[k].MoveInto(lines);
     }
     m_fixed.clear();
     m_runs.clear();

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -83,11 +84,45 @@ public:
     int Removed() const { return m_removed; }
 
 private:
+    // The entry lines between two fixed lines, held in chunks so that an insert moves few of them.
+    class Run {
+    public:
+        int Size() const { return m_size; }
+        const QByteArray& At(int i) const;
+        /// Inserts line before index i; returns whether it stands in order between its
+        /// neighbours, compared upper-cased or as stored.
+        bool Insert(int i, const QByteArray& line, bool upper);
+        /// The first index from `from` on whose line is not less than key, or Size(). While
+        /// the run is ordered it is searched by halving.
+        int FirstNotLess(int from, QByteArrayView key, bool ordered, bool upper) const;
+        /// The index of the first line equal to line, or -1.
+        int IndexOf(const QByteArray& line) const;
+        void MoveInto(Lines& lines);
+
+    private:
+        // The first bytes of a line packed into integers, so that most comparisons are
+        // decided without reaching for the line itself.
+        struct Prefix {
+            std::array<quint64, 3> words;
+            friend auto operator<=>(const Prefix&, const Prefix&) = default;
+        };
+        struct Chunk {
+            QList<QByteArray> lines;
+            std::vector<Prefix> prefixes;
+        };
+        static Prefix PrefixOf(QByteArrayView line, bool upper);
+        static int CompareLines(const Prefix& pa, QByteArrayView a, const Prefix& pb, QByteArrayView b, bool upper);
+
+        std::vector<Chunk> m_chunks;
+        int m_size = 0;
+    };
+
     struct Spot {
         int gap;     // the run after fixed line `gap`
         int offset;  // index inside the run; for a fixed line, -1
     };
     int Compare(QByteArrayView a, QByteArrayView b) const;
+    int (*ScanCompare() const)(QByteArrayView, QByteArrayView);
     std::optional<int> FixedHeading(const QByteArray& heading) const;
     int FindLetterHeading(const QByteArray& heading);
     std::optional<Spot> FindClassHeading(const QByteArray& heading) const;
@@ -102,9 +137,11 @@ private:
 
     ListIndex m_list;
     std::vector<QByteArray> m_fixed;
-    std::vector<std::vector<QByteArray>> m_runs;  // m_runs[k] follows m_fixed[k]
+    std::vector<Run> m_runs;                      // m_runs[k] follows m_fixed[k]
     std::vector<char> m_ordered;                  // m_runs[k] is in the order of the scan's comparison
     QHash<QByteArray, int> m_firstFixed;
+    std::array<int, 256> m_firstLetter;  // the first fixed line of one character, by that character; -1 when none
+    int m_firstCatchAll = -1;            // the first fixed "?"
     int m_removed = 0;
 };
 

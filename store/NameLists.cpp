@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 using namespace ListRules;
 
 QString NameLists::SideFilePath(int k)
@@ -70,21 +75,63 @@ void NameLists::RebuildLists()
     for (const ListBuilder& b : builders)
         changed |= b.Removed() > 0;
 
+    // The entries are filed on a thread of their own while this one reads the data file;
+    // nothing but the builders is touched there, and the lists change only after both ended.
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::vector<EntryLines>> batches;
+    bool walked = false;
+    std::thread filer([&] {
+        for (;;) {
+            std::vector<EntryLines> batch;
+            {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [&] { return !batches.empty() || walked; });
+                if (batches.empty())
+                    return;
+                batch = std::move(batches.front());
+                batches.pop_front();
+            }
+            for (const EntryLines& e : batch) {
+                builders[kNamesList].Add(e.names, e.namesHeading);
+                if (!e.classLine.isEmpty())
+                    builders[kClassList].Add(e.classLine, e.classHeading);
+                if (!e.companyLine.isEmpty())
+                    builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+            }
+        }
+    });
+    const auto hand = [&](std::vector<EntryLines>& batch, bool last) {
+        {
+            std::lock_guard lock(mutex);
+            if (!batch.empty())
+                batches.push_back(std::move(batch));
+            walked = last;
+        }
+        ready.notify_one();
+        batch.clear();
+    };
+
+    constexpr size_t kBatch = 512;
+    std::vector<EntryLines> batch;
+    batch.reserve(kBatch);
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
     unsigned short length = ContactRecord::kSize;
     Status = btrcall(Btr::GetFirst, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(),
                      short(KeyBuffer.size()), KeyNumber);
     while (Status == Btr::Success) {
-        const EntryLines e = LinesOf(RecordBuffer);
-        builders[kNamesList].Add(e.names, e.namesHeading);
-        if (!e.classLine.isEmpty())
-            builders[kClassList].Add(e.classLine, e.classHeading);
-        if (!e.companyLine.isEmpty())
-            builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+        batch.push_back(LinesOf(RecordBuffer));
+        if (batch.size() == kBatch) {
+            hand(batch, false);
+            batch.reserve(kBatch);
+        }
         changed = true;
         Status = btrcall(Btr::GetNext, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(),
                          short(KeyBuffer.size()), KeyNumber);
     }
+    hand(batch, true);
+    filer.join();
+
     for (int k = 0; k < 3; ++k)
         Out[size_t(k)].SetLines(builders[size_t(k)].Take());
     // Removing the old entry lines is a change too, even when the file holds no record.
