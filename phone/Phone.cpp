@@ -1,4 +1,4 @@
-// The main window's life: loading, leaving, help.
+// The main window's life: loading, leaving, help and the F1 key.
 #include "Phone.h"
 
 #include "Help.h"
@@ -8,20 +8,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
-    return b;
-}
-
-}  // namespace
 
 Phone::Phone(QWidget* parent)
     : QWidget(parent)
@@ -29,21 +18,20 @@ Phone::Phone(QWidget* parent)
     setObjectName(QStringLiteral("Phone"));
     setWindowTitle(QStringLiteral("Kro Phone Book"));
     move(Px(270), Px(630));
-    resize(Px(8730), Px(4635));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    CreateControls();
 
-    b_Help = Button(this, "b_Help", QStringLiteral("&Help"), TwipsRect(6405, 3900, 705, 420));
-    b_Exit = Button(this, "b_Exit", QStringLiteral("E&xit"), TwipsRect(7605, 3900, 705, 420));
     connect(b_Help, &QPushButton::clicked, this, &Phone::b_Help_Click);
     connect(b_Exit, &QPushButton::clicked, this, &Phone::b_Exit_Click);
+    connect(b_Clear, &QPushButton::clicked, this, &Phone::b_Clear_Click);
 
+    // F1 anywhere in the window, whichever control has the focus.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, &Phone::HelpKey_Press);
     // Alt+F4 closes the window even where no window manager offers it.
     auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(altF4, &QShortcut::activated, this, &QWidget::close);
 
+    tLName->setFocus();
     Form_Load();
 }
 
@@ -68,6 +56,18 @@ void Phone::b_Exit_Click()
 void Phone::b_Help_Click()
 {
     if (!StartHelpViewer())
+        MsgBox(HelpViewerMissingText());
+}
+
+void Phone::HelpKey_Press()
+{
+    int topic = 0;
+    for (const QWidget* w = focusWidget(); w != nullptr && topic == 0; w = w->parentWidget()) {
+        topic = w->property(kHelpTopic).toInt();
+        if (w == this)
+            break;
+    }
+    if (!StartHelpViewer(topic))
         MsgBox(HelpViewerMissingText());
 }
 

@@ -1,0 +1,77 @@
+// The displayed entry: copying the record buffer into the entry boxes and back, and Clear.
+#include "Phone.h"
+
+#include "LimitedTextBox.h"
+#include "RecordManager.h"
+#include "SaveOp.h"
+#include "Store.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+// The Business field holds the company and the business address, joined by this separator.
+const QString kSeparator = QStringLiteral("//");
+
+}  // namespace
+
+void Phone::ShowRecord()
+{
+    const ContactRecord& r = RecordBuffer;
+    tLName->setText(r.Trimmed(Field::LastName));
+    tFName->setText(r.Trimmed(Field::FirstName));
+
+    // The company ends at the first separator of the whole field; all after it is the address.
+    const QString business = r.Get(Field::Business);
+    const qsizetype p = business.indexOf(kSeparator);
+    if (p >= 0) {
+        tCompany->setText(TrimRight(business.left(p)));
+        tBAddress->SetText(TrimRight(business.mid(p + kSeparator.size())));
+    } else {
+        tCompany->setText(TrimRight(business));
+        tBAddress->SetText(QString());
+    }
+
+    Combo1->setEditText(r.Trimmed(Field::Class));
+    tPhone[0]->setText(r.Trimmed(Field::Phone1));
+    tPhone[1]->setText(r.Trimmed(Field::Phone2));
+    tFax->setText(r.Trimmed(Field::Fax));
+    tHAddress->SetText(r.Trimmed(Field::HomeAddress));
+    tEmail->setText(r.Trimmed(Field::Email));
+    tNotes->SetText(r.Trimmed(Field::Notes));
+    SaveOp = Btr::Update;
+}
+
+void Phone::PackRecord()
+{
+    ContactRecord& r = RecordBuffer;
+    r.Set(Field::LastName, tLName->text());
+    r.Set(Field::FirstName, tFName->text());
+    // Set cuts the joined text to the field's 120 characters.
+    r.Set(Field::Business, TrimRight(tCompany->text()) + kSeparator + tBAddress->Text());
+    r.Set(Field::HomeAddress, tHAddress->Text());
+    r.Set(Field::Class, Combo1->currentText());
+    r.Set(Field::Phone1, tPhone[0]->text());
+    r.Set(Field::Phone2, tPhone[1]->text());
+    r.Set(Field::Fax, tFax->text());
+    r.Set(Field::Email, tEmail->text());
+    r.Set(Field::Notes, tNotes->Text());
+}
+
+void Phone::b_Clear_Click()
+{
+    tLName->clear();
+    tFName->clear();
+    tCompany->clear();
+    Combo1->clearEditText();
+    tBAddress->SetText(QString());
+    tPhone[0]->clear();
+    tPhone[1]->clear();
+    tFax->clear();
+    tHAddress->SetText(QString());
+    tEmail->clear();
+    tNotes->SetText(QString());
+    SaveOp = Btr::Insert;
+    tLName->setFocus();
+}
