@@ -178,7 +178,7 @@ Placement PlaceInCompany(const Lines& lines, QByteArrayView line, QByteArrayView
     return p;
 }
 
-Lines ParseSideFile(QByteArrayView bytes)
+Lines ParseSideFile(QByteArrayView bytes, Lines* unmarked)
 {
     Lines lines;
     qsizetype start = 0;
@@ -192,6 +192,8 @@ Lines ParseSideFile(QByteArrayView bytes)
             lines.append(kIndent.toByteArray() + line.sliced(1).toByteArray());
         else
             lines.append(line.toByteArray());
+        if (unmarked != nullptr && !line.startsWith('-'))
+            unmarked->append(lines.back());
         if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n')
             ++end;
         start = end + 1;

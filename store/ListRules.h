@@ -59,8 +59,9 @@ Placement PlaceInClass(const Lines& lines, QByteArrayView line, QByteArrayView h
 Placement PlaceInCompany(const Lines& lines, QByteArrayView line, QByteArrayView heading);
 
 /// The lines of a side file: lines end with CR LF, LF or CR; a line beginning with "-" is an
-/// entry line of four blanks and the rest, every other line is taken as it stands.
-Lines ParseSideFile(QByteArrayView bytes);
+/// entry line of four blanks and the rest, every other line is taken as it stands and is
+/// also added to *unmarked when given.
+Lines ParseSideFile(QByteArrayView bytes, Lines* unmarked = nullptr);
 /// The side file of a list: entry lines as "-" and their text without leading and trailing
 /// blanks, other lines without leading and trailing blanks; every line ends with CR LF.
 QByteArray FormatSideFile(const Lines& lines);

@@ -21,9 +21,11 @@ QString NameLists::SideFilePath(int k)
 
 void NameLists::LoadLists()
 {
+    ClassHeadings.clear();
     for (int k = 0; k < 3; ++k) {
         QFile file(SideFilePath(k));
-        Out[size_t(k)].SetLines(file.open(QIODevice::ReadOnly) ? ParseSideFile(file.readAll()) : Lines());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        Out[size_t(k)].SetLines(ParseSideFile(bytes, k == kClassList ? &ClassHeadings : nullptr));
     }
 }
 

@@ -15,11 +15,15 @@ public:
     std::array<NameListModel, 3> Out;
     /// Set when a list changed; the side files are written back only then.
     bool ListsChanged = false;
+    /// The lines of the Class list's side file that were not marked as entries: the
+    /// categories the class box offers.
+    Lines ClassHeadings;
 
     /// The side file of list k in the program directory: "Kro_Phon." and the digit.
     static QString SideFilePath(int k);
 
-    /// Fills the lists from their side files; a missing file leaves its list empty.
+    /// Fills the lists and ClassHeadings from the side files; a missing file leaves its
+    /// list empty.
     void LoadLists();
 
     /// Writes the three side files when ListsChanged is set, each replaced whole or not at

@@ -70,6 +70,7 @@ private Q_SLOTS:
         lists.LoadLists();
         QCOMPARE(lists.Out[0].Count(), 6);
         QCOMPARE(lists.Out[1].Text(1), QStringLiteral("    Baker, Bo"));
+        QCOMPARE(lists.ClassHeadings, (Lines{"Family", "Work"}));
         // Nothing changed: nothing is written, even when the files are gone.
         QFile::remove(File(QStringLiteral("Kro_Phon.0")));
         QVERIFY(lists.SaveLists(nullptr));
