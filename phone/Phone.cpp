@@ -1,6 +1,7 @@
 // The main window's life: loading, leaving, help and the F1 key.
 #include "Phone.h"
 
+#include "Cp1252.h"
 #include "Help.h"
 #include "MessageBox.h"
 #include "Store.h"
@@ -19,6 +20,7 @@ Phone::Phone(QWidget* parent)
     setWindowTitle(QStringLiteral("Kro Phone Book"));
     move(Px(270), Px(630));
     CreateControls();
+    ConnectLists();
 
     connect(b_Help, &QPushButton::clicked, this, &Phone::b_Help_Click);
     connect(b_Exit, &QPushButton::clicked, this, &Phone::b_Exit_Click);
@@ -37,6 +39,11 @@ Phone::Phone(QWidget* parent)
 
 void Phone::Form_Load()
 {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Lists.LoadLists();
+    for (const QByteArray& category : Lists.ClassHeadings)
+        AddToCombo(Cp1252::Decode(category));
+    QApplication::restoreOverrideCursor();
 }
 
 void Phone::Form_Unload()
@@ -44,6 +51,9 @@ void Phone::Form_Unload()
     if (std::exchange(m_unloaded, true))
         return;
     CloseDataFile();
+    QString error;
+    if (!Lists.SaveLists(&error))
+        MsgBox(QStringLiteral("The lists could not be saved; their files keep the lists as they were:\r") + error);
 }
 
 void Phone::b_Exit_Click()

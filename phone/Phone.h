@@ -1,6 +1,8 @@
 // The main window: the phone book's only permanent window.
 #pragma once
 
+#include "NameLists.h"
+
 #include <QWidget>
 
 #include <array>
@@ -41,6 +43,24 @@ public:
     /// Empties the entry boxes (not tLog), sets SaveOp to Insert and puts the focus in tLName.
     void b_Clear_Click();
 
+    /// Shows list Index and hides the others, marks its button in capitals and puts the
+    /// marker under the letter of the heading above the list's top line.
+    void b_OutType_Click(int Index);
+    /// A press on the letter strip at X twips: scrolls the visible list to the first line
+    /// beginning with that letter and selects it.
+    void Picture1_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    /// The selected line of list Index: an entry line reads its entry and shows it; the
+    /// NAMES list's "Reindex" rebuilds the lists.
+    void Out1_Click(int Index);
+    /// Enter on a list reads its selected entry again.
+    void Out1_KeyPress(int Index, int KeyAscii);
+
+    /// Adds a category to the class box's list, in its place without regard to case.
+    void AddToCombo(const QString& category);
+
+    /// The three name lists, shown by Out1.
+    NameLists Lists;
+
     // The letter strip with its marker, and the three lists with their buttons.
     PictureBox* Picture1 = nullptr;
     QLabel* Ptr = nullptr;
@@ -76,6 +96,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Creates every control at its place, with its colours, fonts, limits and help topic
@@ -83,6 +104,15 @@ private:
     void CreateControls();
     // Links the controls into the window's one tab order.
     void SetTabOrder();
+    // Shows the lists' lines and binds their events (PhoneFind.cpp).
+    void ConnectLists();
+    // Puts the marker under cell c (1 to 27) of the letter strip; 0 puts it left of the strip.
+    void PlaceMarker(int c);
+    // Makes the record manager stand on the displayed entry again after a re-index.
+    void RefindShownEntry(const ContactRecord& shown);
 
     bool m_unloaded = false;
+    // The current line of a list when the mouse went down on it: a click on that same line
+    // picks it again, a click that made another line current was picked already.
+    int m_currentBeforePress = -1;
 };

@@ -2,6 +2,7 @@
 // request a stand-in help viewer that writes down its arguments.
 #pragma once
 
+#include "MessageBox.h"
 #include "ProgramDir.h"
 #include "Store.h"
 
@@ -13,9 +14,11 @@
 
 class PhoneFixture {
 public:
-    /// Makes the directory the program directory and opens its data file.
+    /// Makes the directory the program directory and opens its data file. The store's
+    /// messages go to the message-box function, as in the program.
     bool Open()
     {
+        SetNoticeSink([](const QString& text) { MsgBox(text); });
         m_dir = std::make_unique<QTemporaryDir>();
         if (!m_dir->isValid())
             return false;

@@ -1,0 +1,195 @@
+// Finding and browsing: the list buttons, the letter strip, picking a line, re-indexing.
+#include "Phone.h"
+
+#include "MessageBox.h"
+#include "PictureBox.h"
+#include "RecordManager.h"
+#include "SaveOp.h"
+#include "Twips.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ?";
+constexpr int kLetters = 27;
+constexpr int kStripWidth = 8760;              // twips
+constexpr int kCellWidth = kStripWidth / kLetters;  // one cell of the strip, in twips
+
+QByteArray Padded(QByteArray text, int length)
+{
+    text.truncate(length);
+    return text.leftJustified(length, ' ');
+}
+
+// The key of an entry line: the name text split at its first comma into last and first name,
+// each padded to 30; a line without a comma gives the last name alone.
+QByteArray KeyOf(const QByteArray& line, int list)
+{
+    QByteArray s = line.mid(4);
+    if (list == kCompanyList) {
+        if (const qsizetype colon = s.indexOf(':'); colon >= 0)
+            s = s.mid(colon + 2);
+    }
+    const qsizetype comma = s.indexOf(',');
+    if (comma < 0)
+        return Padded(s, 30);
+    return Padded(s.left(comma), 30) + Padded(s.mid(comma + 2), 30);
+}
+
+QString FirstUpperRestLower(const QString& caption)
+{
+    return caption.left(1) + caption.mid(1).toLower();
+}
+
+}  // namespace
+
+void Phone::ConnectLists()
+{
+    for (int k = 0; k < 3; ++k) {
+        QListView* list = Out1[size_t(k)];
+        list->setModel(&Lists.Out[size_t(k)]);
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        connect(b_OutType[size_t(k)], &QPushButton::clicked, this, [this, k] { b_OutType_Click(k); });
+        // A pick is a change of the current line, by mouse, arrow keys or the letter strip,
+        // or a click on the line that was current already.
+        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, k](const QModelIndex& now) {
+            if (now.isValid())
+                Out1_Click(k);
+        });
+        connect(list, &QListView::clicked, this, [this, k](const QModelIndex& item) {
+            if (item.row() == m_currentBeforePress)
+                Out1_Click(k);
+        });
+    }
+    connect(Picture1, &PictureBox::mouseDown, this, &Phone::Picture1_MouseDown);
+}
+
+bool Phone::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (QListView* list : Out1) {
+            if (watched == list->viewport())
+                m_currentBeforePress = list->currentIndex().row();
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        for (int k = 0; k < 3; ++k) {
+            if (watched == Out1[size_t(k)] && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                Out1_KeyPress(k, 13);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Phone::PlaceMarker(int c)
+{
+    Ptr->move(Px((c - 1) * kCellWidth), Ptr->y());
+}
+
+void Phone::b_OutType_Click(int Index)
+{
+    for (int k = 0; k < 3; ++k) {
+        QPushButton* button = b_OutType[size_t(k)];
+        if (k != Index) {
+            Out1[size_t(k)]->hide();
+            button->setText(FirstUpperRestLower(button->text()));
+            continue;
+        }
+        QListView* list = Out1[size_t(k)];
+        list->show();
+        button->setText(button->text().toUpper());
+        // The heading above the top line tells which letter the list stands at.
+        int i = list->indexAt(QPoint(1, 1)).row();
+        const NameListModel& lines = Lists.Out[size_t(k)];
+        while (i >= 0 && ListRules::IsEntryLine(lines.Line(i)))
+            --i;
+        const QByteArray heading = lines.Line(i);
+        const char* cell = heading.isEmpty() ? nullptr : std::strchr(kAlphabet, heading[0]);
+        PlaceMarker(cell != nullptr && heading[0] != '\0' ? int(cell - kAlphabet) + 1 : 0);
+    }
+}
+
+void Phone::Picture1_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    Q_UNUSED(Button);
+    Q_UNUSED(Shift);
+    Q_UNUSED(Y);
+    const int c = X / kCellWidth + 1;
+    const QByteArray letter = c >= 1 && c <= kLetters ? QByteArray(1, kAlphabet[c - 1]) : QByteArray();
+    int k = 0;
+    while (k < 2 && Out1[size_t(k)]->isHidden())
+        ++k;
+    const NameListModel& lines = Lists.Out[size_t(k)];
+    const int count = lines.Count();
+    int i = 0;
+    while (lines.Line(i).left(1) != letter && i < count - 1)
+        ++i;
+    PlaceMarker(c);
+    if (count == 0)
+        return;
+    QListView* list = Out1[size_t(k)];
+    const QModelIndex item = lines.index(i);
+    list->scrollTo(item, QAbstractItemView::PositionAtTop);
+    list->setCurrentIndex(item);
+}
+
+void Phone::Out1_Click(int Index)
+{
+    const QModelIndex current = Out1[size_t(Index)]->currentIndex();
+    const QByteArray t = Lists.Out[size_t(Index)].Line(current.isValid() ? current.row() : -1);
+    const bool entry = ListRules::IsEntryLine(t);
+    if (Index == kClassList && !entry)
+        return;
+    if (entry) {
+        KeyBuffer = KeyOf(t, Index);
+        unsigned short length = ContactRecord::kSize;
+        Status = btrcall(Btr::GetEqual, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(),
+                         short(KeyBuffer.size()), KeyNumber);
+        if (Status == Btr::Success)
+            ShowRecord();
+        else
+            ShowStatus();
+        return;
+    }
+    if (!Out1[kNamesList]->isHidden() && Index == kNamesList && t == "Reindex") {
+        const ContactRecord shown = RecordBuffer;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Lists.RebuildLists();
+        RefindShownEntry(shown);
+        QApplication::restoreOverrideCursor();
+        MsgBox(QStringLiteral("Reindexing completed."));
+    }
+}
+
+// The re-index read every record through the record buffer and left no record current. A save
+// of the entry on show must still replace that entry and no other: the buffer gets the entry
+// back and the record manager stands on it again, or, if it is gone, the boxes count as new.
+void Phone::RefindShownEntry(const ContactRecord& shown)
+{
+    RecordBuffer = shown;
+    if (SaveOp != Btr::Update)
+        return;
+    KeyBuffer = shown.Key();
+    unsigned short length = ContactRecord::kSize;
+    Status = btrcall(Btr::GetEqual, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(),
+                     short(KeyBuffer.size()), KeyNumber);
+    if (Status != Btr::Success) {
+        RecordBuffer = shown;
+        SaveOp = Btr::Insert;
+    }
+}
+
+void Phone::Out1_KeyPress(int Index, int KeyAscii)
+{
+    if (KeyAscii == 13)
+        Out1_Click(Index);
+}
