@@ -1,11 +1,7 @@
 // How fast are the name lists with 100,000 contacts and side files of 100,000 entry lines?
 // Re-index against a plain key-order read of the same file, loading the side files, filing
 // one entry, writing the side files back, and the memory it all takes.
-#include "Contacts.h"
-#include "NameLists.h"
-#include "NewPhoneBook.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
+#include "BenchBook.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,37 +50,10 @@ double KeyOrderRead()
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    constexpr int kContacts = 100000;
-    // KRO_BENCH_DIR keeps the phone book between runs, to spare filling it again.
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
-    const QString dir = qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path();
-    QDir().mkpath(dir);
-    SetProgramDir(dir);
-    QString error;
-    const bool fill = !QFile::exists(ProgramFile(QStringLiteral("Kro_Phon.dta")));
-    if ((fill && !MakeNewPhoneBook(dir, &error)) || !StartRecordManager() || !OpenDataFile()) {
-        std::fprintf(stderr, "cannot make a phone book: %s\n", qPrintable(error));
+    if (bench::OpenBenchBook(temp.path()).isEmpty())
         return 1;
-    }
-    if (fill)
-        std::printf("filling the data file with %d contacts...\n", kContacts);
-    std::fflush(stdout);
-    for (ContactRecord& r : fill ? bench::Contacts(kContacts) : std::vector<ContactRecord>()) {
-        QByteArray key = r.Key();
-        unsigned short length = 2000;
-        if (btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), 60, 0) != 0)
-            return 1;
-    }
-    // Side files of 100,000 entry lines each.
-    if (fill) {
-        NameLists lists;
-        lists.LoadLists();
-        lists.RebuildLists();
-        if (!lists.SaveLists(&error))
-            return 1;
-    }
-    CloseDataFile();
-    OpenDataFile();
+    QString error;
 
     const double read = KeyOrderRead();
     NameLists lists;
@@ -96,6 +65,10 @@ int main(int argc, char* argv[])
     const double rebuild = Seconds(Clock::now() - r0);
     const double read2 = KeyOrderRead();
 
+    const auto s0 = Clock::now();
+    lists.SaveLists(&error);
+    const double save = Seconds(Clock::now() - s0);
+    // Entries filed below are in no record: the lists are not written back after them.
     std::vector<double> adds;
     std::vector<ContactRecord> extra = bench::Contacts(200);
     for (ContactRecord& r : extra) {
@@ -107,9 +80,6 @@ int main(int argc, char* argv[])
     std::nth_element(adds.begin(), adds.begin() + adds.size() / 2, adds.end());
     const double addMedian = adds[adds.size() / 2];
     const double addMax = *std::max_element(adds.begin(), adds.end());
-    const auto s0 = Clock::now();
-    lists.SaveLists(&error);
-    const double save = Seconds(Clock::now() - s0);
     CloseDataFile();
 
     const double plain = std::min(read, read2);

@@ -2,6 +2,7 @@
 #include "ListRules.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -18,9 +19,30 @@ inline unsigned char Up(unsigned char c)
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
 }
 
+// The upper-cased first character of a text, shared from a table: filing many entries
+// allocates nothing for their headings.
 QByteArray UpperFirst(QByteArrayView text)
 {
-    return text.isEmpty() ? QByteArray() : QByteArray(1, char(Up(static_cast<unsigned char>(text.front()))));
+    static const std::array<QByteArray, 256> kOne = [] {
+        std::array<QByteArray, 256> one;
+        for (int c = 0; c < 256; ++c)
+            one[size_t(c)] = QByteArray(1, char(Up(static_cast<unsigned char>(c))));
+        return one;
+    }();
+    return text.isEmpty() ? QByteArray() : kOne[static_cast<unsigned char>(text.front())];
+}
+
+// A class text, shared with the earlier entries of the same class.
+QByteArray SharedClass(QByteArrayView text)
+{
+    thread_local QSet<QByteArray> known;
+    const QByteArray probe = QByteArray::fromRawData(text.data(), text.size());
+    if (const auto it = known.constFind(probe); it != known.cend())
+        return *it;
+    const QByteArray copy = text.toByteArray();
+    if (known.size() < 4096)
+        known.insert(copy);
+    return copy;
 }
 
 QByteArrayView TrimBoth(QByteArrayView text)
@@ -47,12 +69,13 @@ qsizetype FirstAtLeast(const Lines& lines, qsizetype from, QByteArrayView key, C
     return from;
 }
 
-// The first line equal to the heading or to "?". Without either, a "?" is to be added.
-Placement LetterHeading(const Lines& lines, QByteArrayView heading)
+// The first line equal to the heading or to "?". Only heading lines can be: both are one
+// character or none. Without either, a "?" is to be added.
+Placement LetterHeading(const Lines& lines, const std::vector<int>& headingRows, QByteArrayView heading)
 {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (const int i : headingRows) {
         if (lines[i] == heading || lines[i] == kCatchAll)
-            return {int(i), false};
+            return {i, false};
     }
     return {int(lines.size()), true};
 }
@@ -105,22 +128,30 @@ QByteArray NameText(const ContactRecord& record)
 
 EntryLines LinesOf(const ContactRecord& record)
 {
+    return LinesOf(record.Data());
+}
+
+EntryLines LinesOf(const char* bytes)
+{
     EntryLines e;
-    const QByteArray name = NameText(record);
-    e.names.reserve(kIndent.size() + name.size());
-    e.names.append(kIndent).append(name);
+    const QByteArrayView last = TrimTrailing(QByteArrayView(bytes, 30));
+    const QByteArrayView first = TrimTrailing(QByteArrayView(bytes + 30, 30));
+    e.names.reserve(kIndent.size() + last.size() + 2 + first.size());
+    e.names.append(kIndent).append(last).append(", ").append(first);
+    e.names.truncate(TrimTrailing(e.names).size());
+    const QByteArrayView name = QByteArrayView(e.names).sliced(kIndent.size());
     e.namesHeading = UpperFirst(name);
 
     const FieldLayout cls = LayoutOf(Field::Class);
-    const QByteArrayView classText = TrimTrailing(QByteArrayView(record.Data() + cls.offset, cls.length));
+    const QByteArrayView classText = TrimTrailing(QByteArrayView(bytes + cls.offset, cls.length));
     if (!classText.isEmpty()) {
-        e.classHeading = classText.toByteArray();
+        e.classHeading = SharedClass(classText);
         e.classLine = e.names;
     }
 
     // A company of at least two characters before the first "//" gets a line.
     const FieldLayout biz = LayoutOf(Field::Business);
-    const QByteArrayView business(record.Data() + biz.offset, biz.length);
+    const QByteArrayView business(bytes + biz.offset, biz.length);
     const qsizetype separator = business.indexOf("//");
     if (separator >= 2) {
         const QByteArrayView company = TrimTrailing(business.first(separator));
@@ -134,9 +165,20 @@ EntryLines LinesOf(const ContactRecord& record)
     return e;
 }
 
-Placement PlaceInNames(const Lines& lines, QByteArrayView line, QByteArrayView heading)
+std::vector<int> HeadingRows(const Lines& lines)
 {
-    Placement p = LetterHeading(lines, heading);
+    std::vector<int> rows;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!IsEntryLine(lines[i]))
+            rows.push_back(int(i));
+    }
+    return rows;
+}
+
+Placement PlaceInNames(const Lines& lines, const std::vector<int>& headingRows, QByteArrayView line,
+                       QByteArrayView heading)
+{
+    Placement p = LetterHeading(lines, headingRows, heading);
     const qsizetype n = lines.size() + (p.appendHeading ? 1 : 0);
     qsizetype i = p.position + 1;
     if (i < n - 1)
@@ -145,14 +187,23 @@ Placement PlaceInNames(const Lines& lines, QByteArrayView line, QByteArrayView h
     return p;
 }
 
-Placement PlaceInClass(const Lines& lines, QByteArrayView line, QByteArrayView heading)
+Placement PlaceInClass(const Lines& lines, const std::vector<int>& headingRows, QByteArrayView line,
+                       QByteArrayView heading)
 {
     const qsizetype n = lines.size();
     qsizetype i = 0;
-    while (LineAt(lines, i) != heading && i < n - 1)
-        ++i;
-    if (LineAt(lines, i) != heading)
-        return {};
+    if (IsEntryLine(heading)) {
+        // A class that looks like an entry line may equal one: every line is searched.
+        while (LineAt(lines, i) != heading && i < n - 1)
+            ++i;
+        if (LineAt(lines, i) != heading)
+            return {};
+    } else {
+        const auto found = std::find_if(headingRows.begin(), headingRows.end(), [&](int r) { return lines[r] == heading; });
+        if (found == headingRows.end())
+            return {};
+        i = *found;
+    }
     ++i;
     if (i < n) {
         i = FirstAtLeast(lines, i, line, CompareUpper);
@@ -163,9 +214,10 @@ Placement PlaceInClass(const Lines& lines, QByteArrayView line, QByteArrayView h
     return {int(i), false};
 }
 
-Placement PlaceInCompany(const Lines& lines, QByteArrayView line, QByteArrayView heading)
+Placement PlaceInCompany(const Lines& lines, const std::vector<int>& headingRows, QByteArrayView line,
+                         QByteArrayView heading)
 {
-    Placement p = LetterHeading(lines, heading);
+    Placement p = LetterHeading(lines, headingRows, heading);
     const qsizetype n = lines.size() + (p.appendHeading ? 1 : 0);
     qsizetype i = p.position + 1;
     if (i < n) {
@@ -220,7 +272,7 @@ QByteArray FormatSideFile(const Lines& lines)
 // --- ListBuilder ---------------------------------------------------------------------------
 
 namespace {
-constexpr int kChunk = 256;  // a chunk is split in two when it grows past twice this
+constexpr int kChunk = 128;  // a chunk is split in two when it grows past twice this
 }  // namespace
 
 ListBuilder::Run::Prefix ListBuilder::Run::PrefixOf(QByteArrayView line, bool upper)
@@ -260,8 +312,10 @@ const QByteArray& ListBuilder::Run::At(int i) const
 
 bool ListBuilder::Run::Insert(int i, const QByteArray& line, bool upper)
 {
-    if (m_chunks.empty())
+    if (m_chunks.empty()) {
         m_chunks.emplace_back();
+        m_lastPrefix.emplace_back();
+    }
     size_t c = 0;
     while (c + 1 < m_chunks.size() && i > m_chunks[c].lines.size()) {
         i -= int(m_chunks[c].lines.size());
@@ -271,6 +325,7 @@ bool ListBuilder::Run::Insert(int i, const QByteArray& line, bool upper)
     const Prefix prefix = PrefixOf(line, upper);
     chunk.lines.insert(i, line);
     chunk.prefixes.insert(chunk.prefixes.begin() + i, prefix);
+    m_lastPrefix[c] = chunk.prefixes.back();
     ++m_size;
 
     // In order still when the neighbours, in this chunk or the next and previous ones, allow it.
@@ -291,6 +346,8 @@ bool ListBuilder::Run::Insert(int i, const QByteArray& line, bool upper)
         Chunk tail{chunk.lines.sliced(kChunk), std::vector<Prefix>(chunk.prefixes.begin() + kChunk, chunk.prefixes.end())};
         chunk.lines.resize(kChunk);
         chunk.prefixes.resize(kChunk);
+        m_lastPrefix[c] = chunk.prefixes.back();
+        m_lastPrefix.insert(m_lastPrefix.begin() + qsizetype(c) + 1, tail.prefixes.back());
         m_chunks.insert(m_chunks.begin() + qsizetype(c) + 1, std::move(tail));
     }
     return inOrder;
@@ -303,11 +360,27 @@ int ListBuilder::Run::FirstNotLess(int from, QByteArrayView key, bool ordered, b
         return CompareLines(chunk.prefixes[i], chunk.lines[qsizetype(i)], keyPrefix, key, upper) < 0;
     };
     if (ordered) {
-        // The first chunk whose last line is not less, then the first such line in it.
-        const auto found = std::partition_point(m_chunks.begin(), m_chunks.end(),
-                                                [&](const Chunk& c) { return less(c, c.prefixes.size() - 1); });
-        if (found == m_chunks.end())
+        // Entries mostly come in the order of their lines: a line past the last is common.
+        if (m_chunks.empty() || less(m_chunks.back(), m_chunks.back().prefixes.size() - 1))
             return m_size;
+        // The first chunk whose last line is not less, then the first such line in it.
+        size_t first = 0;
+        size_t count = m_chunks.size();
+        while (count > 0) {
+            const size_t half = count / 2;
+            const size_t c = first + half;
+            const Prefix& last = m_lastPrefix[c];
+            const bool lastLess = last != keyPrefix ? last < keyPrefix : less(m_chunks[c], m_chunks[c].prefixes.size() - 1);
+            if (lastLess) {
+                first = c + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        if (first == m_chunks.size())
+            return m_size;
+        const auto found = m_chunks.begin() + qsizetype(first);
         int offset = 0;
         for (auto c = m_chunks.begin(); c != found; ++c)
             offset += int(c->lines.size());
@@ -351,6 +424,7 @@ void ListBuilder::Run::MoveInto(Lines& lines)
             lines.append(std::move(line));
     }
     m_chunks.clear();
+    m_lastPrefix.clear();
     m_size = 0;
 }
 

@@ -46,6 +46,10 @@ struct EntryLines {
     QByteArray companyHeading; // the upper-cased first character of the company
 };
 EntryLines LinesOf(const ContactRecord& record);
+/// The bytes of a record that its lines are made of: the names, the business field, the class.
+constexpr int kListedBytes = 315;
+/// LinesOf for the first kListedBytes bytes of a record.
+EntryLines LinesOf(const char* recordStart);
 
 /// Where an entry line goes in a list. When the list holds neither the entry's letter
 /// heading nor a "?" line, a "?" heading is added at its end first (appendHeading), and the
@@ -54,9 +58,17 @@ struct Placement {
     int position = -1;  // -1: the entry is not filed in this list
     bool appendHeading = false;
 };
-Placement PlaceInNames(const Lines& lines, QByteArrayView line, QByteArrayView heading);
-Placement PlaceInClass(const Lines& lines, QByteArrayView line, QByteArrayView heading);
-Placement PlaceInCompany(const Lines& lines, QByteArrayView line, QByteArrayView heading);
+/// headingRows: the positions of the heading lines of lines, ascending; the headings are
+/// searched there instead of through every line.
+Placement PlaceInNames(const Lines& lines, const std::vector<int>& headingRows, QByteArrayView line,
+                       QByteArrayView heading);
+Placement PlaceInClass(const Lines& lines, const std::vector<int>& headingRows, QByteArrayView line,
+                       QByteArrayView heading);
+Placement PlaceInCompany(const Lines& lines, const std::vector<int>& headingRows, QByteArrayView line,
+                         QByteArrayView heading);
+
+/// The positions of the heading lines, ascending.
+std::vector<int> HeadingRows(const Lines& lines);
 
 /// The lines of a side file: lines end with CR LF, LF or CR; a line beginning with "-" is an
 /// entry line of four blanks and the rest, every other line is taken as it stands and is
@@ -115,6 +127,7 @@ private:
         static int CompareLines(const Prefix& pa, QByteArrayView a, const Prefix& pb, QByteArrayView b, bool upper);
 
         std::vector<Chunk> m_chunks;
+        std::vector<Prefix> m_lastPrefix;  // of each chunk's last line, for the search by halving
         int m_size = 0;
     };
 

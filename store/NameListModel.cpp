@@ -24,6 +24,11 @@ void NameListModel::Insert(int i, const QByteArray& line)
 {
     beginInsertRows({}, i, i);
     m_lines.insert(i, line);
+    auto at = std::lower_bound(m_headingRows.begin(), m_headingRows.end(), i);
+    for (auto r = at; r != m_headingRows.end(); ++r)
+        ++*r;
+    if (!ListRules::IsEntryLine(line))
+        m_headingRows.insert(at, i);
     endInsertRows();
 }
 
@@ -31,6 +36,11 @@ void NameListModel::Remove(int i)
 {
     beginRemoveRows({}, i, i);
     m_lines.removeAt(i);
+    auto at = std::lower_bound(m_headingRows.begin(), m_headingRows.end(), i);
+    if (at != m_headingRows.end() && *at == i)
+        at = m_headingRows.erase(at);
+    for (auto r = at; r != m_headingRows.end(); ++r)
+        --*r;
     endRemoveRows();
 }
 
@@ -38,5 +48,20 @@ void NameListModel::SetLines(Lines lines)
 {
     beginResetModel();
     m_lines = std::move(lines);
+    m_headingRows = ListRules::HeadingRows(m_lines);
+    endResetModel();
+}
+
+Lines NameListModel::BeginReplace()
+{
+    beginResetModel();
+    m_headingRows.clear();
+    return std::exchange(m_lines, {});
+}
+
+void NameListModel::EndReplace(Lines lines)
+{
+    m_lines = std::move(lines);
+    m_headingRows = ListRules::HeadingRows(m_lines);
     endResetModel();
 }

@@ -15,6 +15,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     const Lines& AllLines() const { return m_lines; }
+    /// The positions of the heading lines, ascending.
+    const std::vector<int>& HeadingRows() const { return m_headingRows; }
     int Count() const { return int(m_lines.size()); }
     /// The line at i, or the empty text past the end.
     QByteArray Line(int i) const { return i >= 0 && i < m_lines.size() ? m_lines[i] : QByteArray(); }
@@ -26,7 +28,11 @@ public:
     void Append(const QByteArray& line) { Insert(Count(), line); }
     /// Replaces all lines at once.
     void SetLines(Lines lines);
+    /// Takes all lines out for a replacement; the views see nothing until EndReplace.
+    Lines BeginReplace();
+    void EndReplace(Lines lines);
 
 private:
     Lines m_lines;
+    std::vector<int> m_headingRows;
 };

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -56,86 +57,132 @@ void NameLists::AddToLists(const ContactRecord& record)
             list.Insert(p.position, line);
     };
     NameListModel& names = Out[kNamesList];
-    file(names, PlaceInNames(names.AllLines(), e.names, e.namesHeading), e.names);
+    file(names, PlaceInNames(names.AllLines(), names.HeadingRows(), e.names, e.namesHeading), e.names);
     if (!e.classLine.isEmpty()) {
         NameListModel& classes = Out[kClassList];
-        file(classes, PlaceInClass(classes.AllLines(), e.classLine, e.classHeading), e.classLine);
+        file(classes, PlaceInClass(classes.AllLines(), classes.HeadingRows(), e.classLine, e.classHeading), e.classLine);
     }
     if (!e.companyLine.isEmpty()) {
         NameListModel& companies = Out[kCompanyList];
-        file(companies, PlaceInCompany(companies.AllLines(), e.companyLine, e.companyHeading), e.companyLine);
+        file(companies, PlaceInCompany(companies.AllLines(), companies.HeadingRows(), e.companyLine, e.companyHeading), e.companyLine);
     }
     ListsChanged = true;
 }
 
+namespace {
+
+// Batches handed from one thread to the next.
+template <typename T>
+class BatchQueue {
+public:
+    void Push(std::vector<T>&& batch)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_batches.push_back(std::move(batch));
+        }
+        m_ready.notify_one();
+        batch.clear();
+    }
+    void Close()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_ready.notify_one();
+    }
+    /// The next batch; false once the queue is closed and empty.
+    bool Pop(std::vector<T>* batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return !m_batches.empty() || m_closed; });
+        if (m_batches.empty())
+            return false;
+        *batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<std::vector<T>> m_batches;
+    bool m_closed = false;
+};
+
+constexpr size_t kBatch = 1024;
+
+}  // namespace
+
 void NameLists::RebuildLists()
 {
-    std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, Out[0].AllLines()),
-                                           ListBuilder(kClassList, Out[1].AllLines()),
-                                           ListBuilder(kCompanyList, Out[2].AllLines())};
+    // The lists are rebuilt in one piece; the views see them again only when it is done.
+    std::array<Lines, 3> old;
+    for (size_t k = 0; k < 3; ++k)
+        old[k] = Out[k].BeginReplace();
+    std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, old[0]), ListBuilder(kClassList, old[1]),
+                                           ListBuilder(kCompanyList, old[2])};
     bool changed = false;
     for (const ListBuilder& b : builders)
         changed |= b.Removed() > 0;
 
-    // The entries are filed on a thread of their own while this one reads the data file;
-    // nothing but the builders is touched there, and the lists change only after both ended.
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<std::vector<EntryLines>> batches;
-    bool walked = false;
-    std::thread filer([&] {
-        for (;;) {
-            std::vector<EntryLines> batch;
-            {
-                std::unique_lock lock(mutex);
-                ready.wait(lock, [&] { return !batches.empty() || walked; });
-                if (batches.empty())
-                    return;
-                batch = std::move(batches.front());
-                batches.pop_front();
-            }
-            for (const EntryLines& e : batch) {
+    // Three threads in a row: this one reads the data file, the next makes the entries' lines
+    // and files them in the NAMES and Class lists, the last files them in the Company list.
+    // Each list's builder is touched by one thread only, the list models by none of them.
+    using Head = std::array<char, kListedBytes>;
+    using Company = std::pair<QByteArray, QByteArray>;  // line, heading
+    BatchQueue<Head> heads;
+    BatchQueue<Company> companies;
+    std::thread names([&] {
+        old = {};
+        std::vector<Head> batch;
+        std::vector<Company> forward;
+        while (heads.Pop(&batch)) {
+            for (const Head& head : batch) {
+                EntryLines e = LinesOf(head.data());
                 builders[kNamesList].Add(e.names, e.namesHeading);
                 if (!e.classLine.isEmpty())
                     builders[kClassList].Add(e.classLine, e.classHeading);
                 if (!e.companyLine.isEmpty())
-                    builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+                    forward.emplace_back(std::move(e.companyLine), std::move(e.companyHeading));
             }
+            companies.Push(std::move(forward));
+        }
+        companies.Close();
+    });
+    std::thread company([&] {
+        std::vector<Company> batch;
+        while (companies.Pop(&batch)) {
+            for (const auto& [line, heading] : batch)
+                builders[kCompanyList].Add(line, heading);
         }
     });
-    const auto hand = [&](std::vector<EntryLines>& batch, bool last) {
-        {
-            std::lock_guard lock(mutex);
-            if (!batch.empty())
-                batches.push_back(std::move(batch));
-            walked = last;
-        }
-        ready.notify_one();
-        batch.clear();
-    };
 
-    constexpr size_t kBatch = 512;
-    std::vector<EntryLines> batch;
+    std::vector<Head> batch;
     batch.reserve(kBatch);
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
     unsigned short length = ContactRecord::kSize;
     Status = btrcall(Btr::GetFirst, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(),
                      short(KeyBuffer.size()), KeyNumber);
     while (Status == Btr::Success) {
-        batch.push_back(LinesOf(RecordBuffer));
+        batch.emplace_back();
+        std::memcpy(batch.back().data(), RecordBuffer.Data(), kListedBytes);
         if (batch.size() == kBatch) {
-            hand(batch, false);
+            heads.Push(std::move(batch));
             batch.reserve(kBatch);
         }
         changed = true;
         Status = btrcall(Btr::GetNext, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(),
                          short(KeyBuffer.size()), KeyNumber);
     }
-    hand(batch, true);
-    filer.join();
+    heads.Push(std::move(batch));
+    heads.Close();
+    names.join();
+    company.join();
 
-    for (int k = 0; k < 3; ++k)
-        Out[size_t(k)].SetLines(builders[size_t(k)].Take());
+    for (size_t k = 0; k < 3; ++k)
+        Out[k].EndReplace(builders[k].Take());
     // Removing the old entry lines is a change too, even when the file holds no record.
     ListsChanged = ListsChanged || changed;
 }

@@ -1,0 +1,54 @@
+// A phone book of 100,000 contacts for the benchmarks, with side files of 100,000 entry
+// lines each. KRO_BENCH_DIR keeps it between runs, to spare filling it again.
+#pragma once
+
+#include "Contacts.h"
+#include "NameLists.h"
+#include "NewPhoneBook.h"
+#include "ProgramDir.h"
+#include "RecordManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace bench {
+
+constexpr int kContacts = 100000;
+
+/// Makes dir (or KRO_BENCH_DIR) the program directory and fills it when it holds no phone
+/// book yet; the data file is left open. Returns the directory, or an empty text.
+inline QString OpenBenchBook(const QString& dir)
+{
+    const QString path = qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : dir;
+    QDir().mkpath(path);
+    SetProgramDir(path);
+    QString error;
+    const bool fill = !QFile::exists(ProgramFile(QStringLiteral("Kro_Phon.dta")));
+    if ((fill && !MakeNewPhoneBook(path, &error)) || !StartRecordManager() || !OpenDataFile()) {
+        std::fprintf(stderr, "cannot make a phone book in %s: %s\n", qPrintable(path), qPrintable(error));
+        return {};
+    }
+    if (!fill)
+        return path;
+    std::printf("filling the data file with %d contacts...\n", kContacts);
+    std::fflush(stdout);
+    for (ContactRecord& r : Contacts(kContacts)) {
+        QByteArray key = r.Key();
+        unsigned short length = 2000;
+        if (btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), 60, 0) != 0)
+            return {};
+    }
+    NameLists lists;
+    lists.LoadLists();
+    lists.RebuildLists();
+    if (!lists.SaveLists(&error))
+        return {};
+    CloseDataFile();
+    OpenDataFile();
+    return path;
+}
+
+}  // namespace bench
