@@ -6,7 +6,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian 12 packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libsqlite3-dev \
-            sqlite3 fonts-wine fonts-dejavu-core xvfb xauth xdotool
+            sqlite3 fonts-wine fonts-dejavu-core xvfb xauth xdotool xclip
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -1,6 +1,8 @@
 #!/bin/bash
-# Starts the built program in a new phone book under a real X server, waits for its window,
-# closes it with Alt+F4 and checks a clean exit and a closed data file.
+# Starts the built program under a real X server, as a user would: first in a new phone book,
+# where it waits for the window, closes it with Alt+F4 and checks a clean exit and a closed
+# data file; then in a phone book with an entry, which it picks from the NAMES list with a
+# mouse click and reads back from the name boxes.
 set -euo pipefail
 
 progdir=$1
@@ -28,20 +30,49 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM
 
-(cd /; exec "$book/KRO_PHON") &
-app_pid=$!
-wid=$(timeout 20 xdotool search --sync --name '^Kro Phone Book$' | head -n 1) || fail "no window 'Kro Phone Book'"
-echo "window $wid is up"
+start() {
+  (cd /; exec "$1/KRO_PHON") &
+  app_pid=$!
+  wid=$(timeout 20 xdotool search --sync --name '^Kro Phone Book$' | head -n 1) || fail "no window 'Kro Phone Book'"
+}
 
-xdotool windowfocus --sync "$wid"
-xdotool key --clearmodifiers alt+F4
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Alt+F4"
-rc=0; wait "$app_pid" || rc=$?
-app_pid=""
-[ "$rc" = 0 ] || fail "exit code $rc"
+# Alt+F4 ends the program with exit code 0.
+quit() {
+  xdotool windowfocus --sync "$wid"
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Alt+F4"
+  rc=0; wait "$app_pid" || rc=$?
+  app_pid=""
+  [ "$rc" = 0 ] || fail "exit code $rc"
+}
+
+# The text of the entry box at (x, y) in the window, copied to the clipboard.
+box_text() {
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  timeout 5 xclip -selection clipboard -o 2>/dev/null || true
+}
+
+start "$book"
+echo "window $wid is up"
+quit
 
 # The data file is closed: no log of unfinished writes beside it, and it holds its schema.
 [ ! -e "$book/Kro_Phon.dta-wal" ] || fail "the data file was left open"
 sqlite3 "$book/Kro_Phon.dta" .schema | grep -q 'CREATE TABLE contact' || fail "no schema in the data file"
+
+# A phone book with one entry, listed first in the NAMES list.
+sqlite3 "$book/Kro_Phon.dta" "INSERT INTO contact (rec) VALUES (CAST(printf('%-30s%-30s%-1940s', 'Smith', 'Anna', 'Acme//') AS BLOB))"
+printf -- '-Smith, Anna\r\nS\r\n?\r\nReindex\r\n' > "$book/Kro_Phon.0"
+cp "$book/Kro_Phon.0" "$work/names.before"
+start "$book"
+xdotool mousemove --window "$wid" 40 36 click 1   # the first line of the NAMES list
+last=$(box_text 261 47)
+first=$(box_text 443 46)
+[ "$last" = "Smith" ] || fail "the last-name box shows '$last' after the pick"
+[ "$first" = "Anna" ] || fail "the first-name box shows '$first' after the pick"
+echo "picked Smith, Anna"
+quit
+cmp -s "$book/Kro_Phon.0" "$work/names.before" || fail "the NAMES side file changed though the lists did not"
 echo "PASS"
