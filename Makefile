@@ -26,6 +26,7 @@ bench: build
 	cmake --build "$(BUILD)" --target benchmarks -j$(JOBS)
 	"$(BUILD)/bench/bench_store"
 	"$(BUILD)/bench/bench_lists"
+	"$(BUILD)/bench/bench_window"
 
 build: configure
 	cmake --build "$(BUILD)" -j$(JOBS)
