@@ -69,6 +69,32 @@ void NameLists::AddToLists(const ContactRecord& record)
     ListsChanged = true;
 }
 
+bool NameLists::RemoveFromLists(const ContactRecord& record)
+{
+    const auto bare = [](QByteArrayView line) {
+        while (!line.isEmpty() && line.front() == ' ')
+            line = line.sliced(1);
+        return line;
+    };
+    const EntryLines e = LinesOf(record);
+    const std::array<QByteArray, 3> own = {e.names, e.names, e.companyLine};
+    bool removed = false;
+    for (size_t k = 0; k < 3; ++k) {
+        if (own[k].isEmpty())
+            continue;
+        const Lines& lines = Out[k].AllLines();
+        const QByteArrayView wanted = bare(own[k]);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (IsEntryLine(lines[i]) && bare(lines[i]) == wanted) {
+                Out[k].Remove(int(i));
+                removed = true;
+                break;
+            }
+        }
+    }
+    return removed;
+}
+
 namespace {
 
 // Batches handed from one thread to the next.

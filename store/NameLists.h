@@ -34,6 +34,12 @@ public:
     /// Files the entry into the lists and sets ListsChanged.
     void AddToLists(const ContactRecord& record = RecordBuffer);
 
+    /// Takes the entry's own line out of each list: the first entry line that is the line the
+    /// entry gets there, leading blanks aside (side files keep none). Lines of other entries
+    /// whose names merely begin or end with the same characters stay. Returns whether any
+    /// line was removed; ListsChanged is left to the caller.
+    bool RemoveFromLists(const ContactRecord& record);
+
     /// Removes every entry line (line 0 and the headings stay) and files every record of
     /// the data file again, read in key order through the record buffer. Leaves no record
     /// of the data file current.

@@ -114,6 +114,30 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(File(QStringLiteral("KRO_PHON.1"))), kClasses);
     }
 
+    // Only the entry's own lines go; look-alike names of other entries stay.
+    void removeTheEntrysOwnLines()
+    {
+        NameLists lists;
+        lists.Out[0].SetLines({"S", "    Goldsmith, Jo", "    Smith, Joan", "    Smith, Jo", "    Smith, Jo", "?"});
+        lists.Out[1].SetLines({"Work", "    Smith, Joan", "  Smith, Jo"});
+        lists.Out[2].SetLines({"A", "    Acme: Goldsmith, Jo", "    Acme: Smith, Jo", "B"});
+        ContactRecord r;
+        r.Set(Field::LastName, QStringLiteral("Smith"));
+        r.Set(Field::FirstName, QStringLiteral("Jo"));
+        r.Set(Field::Business, QStringLiteral("Acme//1 Road"));
+        QVERIFY(lists.RemoveFromLists(r));
+        QCOMPARE(lists.Out[0].AllLines(), (Lines{"S", "    Goldsmith, Jo", "    Smith, Joan", "    Smith, Jo", "?"}));
+        QCOMPARE(lists.Out[1].AllLines(), (Lines{"Work", "    Smith, Joan"}));
+        QCOMPARE(lists.Out[2].AllLines(), (Lines{"A", "    Acme: Goldsmith, Jo", "B"}));
+        QVERIFY(!lists.ListsChanged);
+        // A firm without first name, whose name text ends in the comma.
+        lists.Out[0].SetLines({"A", "    Acme,", "    Acme, Al"});
+        ContactRecord firm;
+        firm.Set(Field::LastName, QStringLiteral("Acme"));
+        QVERIFY(lists.RemoveFromLists(firm));
+        QCOMPARE(lists.Out[0].AllLines(), (Lines{"A", "    Acme, Al"}));
+    }
+
     void rebuildFromTheDataFile()
     {
         QCOMPARE(Insert("Cole", "Cy", "Work", "Cogs Inc//1 Road"), Btr::Success);
