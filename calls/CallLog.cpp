@@ -1,0 +1,297 @@
+// The call log file: creating, appending, reading by the pairing rule, replacing, renaming.
+// The log is handled as Windows-1252 bytes; text is converted only at the edges.
+#include "CallLog.h"
+
+#include "ContactRecord.h"
+#include "Cp1252.h"
+#include "ProgramDir.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr QByteArrayView kHeader = "   DATE       TIME    MM:SS     PHONE        NAME";
+constexpr char kCrLf[] = "\r\n";
+
+bool Fail(QString* error, const QString& text)
+{
+    if (error != nullptr)
+        *error = text;
+    return false;
+}
+
+QString CannotWrite(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot write the call log %1: %2").arg(path, reason);
+}
+
+/// The lines of bytes, each without its line end. A line ends with CR LF, LF or CR, since a
+/// log edited by another tool may have any of them; a last line without line end counts too,
+/// and an empty file has no lines. Each byte is looked at about once, whatever the mix.
+std::vector<QByteArrayView> SplitLines(QByteArrayView bytes)
+{
+    std::vector<QByteArrayView> lines;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, size_t(end - from));
+        return hit != nullptr ? static_cast<const char*>(hit) : end;
+    };
+    const char* lf = next(p, '\n');
+    const char* cr = next(p, '\r');
+    while (p < end) {
+        if (lf < p)
+            lf = next(p, '\n');
+        if (cr < p)
+            cr = next(p, '\r');
+        const char* stop = std::min(lf, cr);
+        lines.emplace_back(p, stop - p);
+        if (stop == end)
+            break;
+        p = stop + 1;
+        if (*stop == '\r' && p < end && *p == '\n')
+            ++p;
+    }
+    return lines;
+}
+
+bool IsBlank(QByteArrayView line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
+}
+
+/// The indexes of the call lines; each one's notes line follows it. Line 0 is the header.
+/// One blank line is skipped where a call line is expected (the viewer's write-back leaves
+/// one at the end, and later calls are appended after it); a line without partner at the
+/// end belongs to no entry.
+std::vector<size_t> CallLines(const std::vector<QByteArrayView>& lines)
+{
+    std::vector<size_t> calls;
+    calls.reserve(lines.size() / 2);
+    size_t i = 1;
+    while (i + 1 < lines.size()) {
+        if (IsBlank(lines[i]))
+            ++i;
+        if (i + 1 >= lines.size())
+            break;
+        calls.push_back(i);
+        i += 2;
+    }
+    return calls;
+}
+
+/// Where the name column of line starts when it holds exactly name, or -1. The name column
+/// is the end of the line (trailing blanks aside) after the two blanks that end the phone
+/// column; comparing the whole column keeps "Smith, John" and "Goldsmith, Jo" apart from
+/// "Smith, Jo".
+qsizetype NameColumnAt(QByteArrayView line, QByteArrayView name)
+{
+    while (!line.isEmpty() && line.back() == ' ')
+        line.chop(1);
+    if (name.isEmpty() || line.size() < name.size() + 2 || !line.endsWith(name))
+        return -1;
+    const qsizetype at = line.size() - name.size();
+    return line.sliced(at - 2, 2) == QByteArrayView("  ") ? at : -1;
+}
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    while (from < text.size() && text[from] == u' ')
+        ++from;
+    return TrimRight(text.mid(from));
+}
+
+bool CanEncode(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return Cp1252::CanEncode(c); });
+}
+
+bool ReadWhole(const QString& path, QByteArray* bytes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, QStringLiteral("Cannot read the call log %1: %2").arg(path, file.errorString()));
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Fail(error, QStringLiteral("Cannot read the call log %1: %2").arg(path, file.errorString()));
+    return true;
+}
+
+/// Replaces the file at path as a whole: the new content goes to a temporary file beside it,
+/// which takes the file's place only when complete, so a crash leaves the old or the new.
+bool WriteWhole(const QString& path, QByteArrayView bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
+        return Fail(error, CannotWrite(path, file.errorString()));
+    return true;
+}
+
+/// False when the last byte of a non-empty file is no line end. A log edited by another tool
+/// may end that way, and an entry appended to it would be glued to its last line and throw
+/// the pairing of everything after it off by one. Reads one byte, however long the log.
+bool EndsWithLineEnd(const QString& path, qint64 size)
+{
+    QFile file(path);
+    char last = '\n';
+    if (size > 0 && file.open(QIODevice::ReadOnly) && file.seek(size - 1))
+        file.getChar(&last);
+    return last == '\n' || last == '\r';
+}
+
+std::filesystem::path FsPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+}  // namespace
+
+QString LogPath()
+{
+    return ProgramFile(QStringLiteral("Kro_Phon.log"));
+}
+
+QString ScratchPath()
+{
+    return ProgramFile(QStringLiteral("Kro_Phon.$$$"));
+}
+
+// An earlier version renamed the log to the scratch file and then wrote the new log beside
+// it; interrupted, it left the complete previous log in the scratch file and perhaps a
+// partial log. The scratch file therefore wins, and it is renamed over the log in one step.
+bool RecoverLogFromScratch(QString* error)
+{
+    const QString scratch = ScratchPath();
+    const QFileInfo info(scratch);
+    if (!info.exists())
+        return true;
+    const QString log = LogPath();
+    if (!info.isFile())
+        return Fail(error, QStringLiteral("Cannot restore the call log %1 from %2: it is not a file").arg(log, scratch));
+    std::error_code failure;
+    std::filesystem::rename(FsPath(scratch), FsPath(log), failure);
+    if (failure)
+        return Fail(error, QStringLiteral("Cannot restore the call log %1 from %2: %3")
+                               .arg(log, scratch, QString::fromLocal8Bit(failure.message())));
+    return true;
+}
+
+bool CreateLogIfMissing(QString* error)
+{
+    if (!RecoverLogFromScratch(error))
+        return false;
+    const QString path = LogPath();
+    if (QFileInfo(path).isFile())
+        return true;
+    return WriteWhole(path, kHeader.toByteArray() + kCrLf, error);
+}
+
+bool AppendCallEntry(const QString& callLine, const QString& notesLine, QString* error)
+{
+    if (!RecoverLogFromScratch(error))
+        return false;
+    const QString path = LogPath();
+    const QFileInfo info(path);
+    QByteArray bytes;
+    // An empty file has no header line either, and its first line would be taken for one.
+    if (!info.exists() || (info.isFile() && info.size() == 0))
+        bytes.append(kHeader).append(kCrLf);
+    else if (info.isFile() && !EndsWithLineEnd(path, info.size()))
+        bytes += kCrLf;
+    bytes += Cp1252::Encode(callLine) + kCrLf + Cp1252::Encode(notesLine) + kCrLf;
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
+        return Fail(error, CannotWrite(path, file.errorString()));
+    if (::fsync(file.handle()) != 0)
+        return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return Fail(error, CannotWrite(path, file.errorString()));
+    return true;
+}
+
+LogContents ReadLogEntries()
+{
+    LogContents contents;
+    QString path = LogPath();
+    // A scratch file that cannot be moved back (a read-only directory) still holds the
+    // complete log, and the log beside it may be a partial one.
+    if (!RecoverLogFromScratch(nullptr) && QFileInfo(ScratchPath()).isFile())
+        path = ScratchPath();
+    if (!QFileInfo(path).isFile())
+        return contents;
+    contents.exists = true;
+    QByteArray bytes;
+    if (!ReadWhole(path, &bytes, nullptr))
+        return contents;
+
+    const std::vector<QByteArrayView> lines = SplitLines(bytes);
+    if (lines.empty())
+        return contents;
+    contents.header = Cp1252::Decode(lines[0]);
+    const std::vector<size_t> calls = CallLines(lines);
+    contents.entries.reserve(qsizetype(calls.size()));
+    for (size_t call : calls)
+        contents.entries.append({Cp1252::Decode(lines[call]), Cp1252::Decode(lines[call + 1])});
+    return contents;
+}
+
+bool ReplaceLogText(const QString& text, QString* error)
+{
+    if (!RecoverLogFromScratch(error))
+        return false;
+    return WriteWhole(LogPath(), Cp1252::Encode(text) + kCrLf, error);
+}
+
+bool RenameInLog(const QString& oldName, const QString& lastName, const QString& firstName, QString* error)
+{
+    if (!RecoverLogFromScratch(error))
+        return false;
+    const QString path = LogPath();
+    if (!QFileInfo::exists(path))
+        return true;
+    QByteArray bytes;
+    if (!ReadWhole(path, &bytes, error))
+        return false;
+
+    // A name that Windows-1252 cannot hold is in no line of the log.
+    const QString old = TrimRight(oldName);
+    const QByteArray from = CanEncode(old) ? Cp1252::Encode(old) : QByteArray();
+    const QByteArray to = Cp1252::Encode(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
+
+    const std::vector<QByteArrayView> lines = SplitLines(bytes);
+    const std::vector<size_t> calls = CallLines(lines);
+    QByteArray out;
+    out.reserve(bytes.size() + qsizetype(lines.size()) * 2 + 4096);
+    auto call = calls.begin();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QByteArrayView line = lines[i];
+        qsizetype at = -1;
+        if (call != calls.end() && *call == i) {
+            ++call;
+            at = NameColumnAt(line, from);
+        }
+        if (at >= 0) {
+            out += line.first(at);
+            out += to;
+        } else {
+            out += line;
+        }
+        out += kCrLf;
+    }
+    return WriteWhole(path, out, error);
+}
