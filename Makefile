@@ -27,6 +27,8 @@ bench: build
 	"$(BUILD)/bench/bench_store"
 	"$(BUILD)/bench/bench_lists"
 	"$(BUILD)/bench/bench_window"
+	"$(BUILD)/bench/bench_calllog"
+	"$(BUILD)/bench/bench_save"
 
 build: configure
 	cmake --build "$(BUILD)" -j$(JOBS)

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -25,6 +27,9 @@ Phone::Phone(QWidget* parent)
     connect(b_Help, &QPushButton::clicked, this, &Phone::b_Help_Click);
     connect(b_Exit, &QPushButton::clicked, this, &Phone::b_Exit_Click);
     connect(b_Clear, &QPushButton::clicked, this, &Phone::b_Clear_Click);
+    connect(b_Save, &QPushButton::clicked, this, &Phone::b_Save_Click);
+    connect(b_Del, &QPushButton::clicked, this, &Phone::b_Del_Click);
+    Combo1->installEventFilter(this);
 
     // F1 anywhere in the window, whichever control has the focus.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -79,6 +84,13 @@ void Phone::HelpKey_Press()
     }
     if (!StartHelpViewer(topic))
         MsgBox(HelpViewerMissingText());
+}
+
+bool Phone::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Combo1 && event->type() == QEvent::FocusOut)
+        return Combo1_FocusOut(static_cast<QFocusEvent*>(event));
+    return ListEvent(watched, event) || QWidget::eventFilter(watched, event);
 }
 
 void Phone::closeEvent(QCloseEvent* event)

@@ -10,6 +10,7 @@
 class LimitedTextBox;
 class PictureBox;
 class QComboBox;
+class QFocusEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -57,6 +58,15 @@ public:
 
     /// Adds a category to the class box's list, in its place without regard to case.
     void AddToCombo(const QString& category);
+    /// The focus left the class box: a typed category that is not known yet is added, when
+    /// the user agrees, to the box's list and as a heading to the Class list.
+    void Combo1_LostFocus();
+
+    /// Writes the displayed entry to the data file: a new one inserted, a found one replaced,
+    /// the lists and the call log kept in step.
+    void b_Save_Click();
+    /// Deletes the found entry from the data file and the lists; it stays on screen.
+    void b_Del_Click();
 
     /// The three name lists, shown by Out1.
     NameLists Lists;
@@ -106,6 +116,10 @@ private:
     void SetTabOrder();
     // Shows the lists' lines and binds their events (PhoneFind.cpp).
     void ConnectLists();
+    // Enter on a list, and the mouse going down on one; true when the event is used up.
+    bool ListEvent(QObject* watched, QEvent* event);
+    // Notices the focus leaving the class box; the check itself runs right after.
+    bool Combo1_FocusOut(QFocusEvent* event);
     // Puts the marker under cell c (1 to 27) of the letter strip; 0 puts it left of the strip.
     void PlaceMarker(int c);
     // Makes the record manager stand on the displayed entry again after a re-index.
@@ -115,4 +129,14 @@ private:
     // The current line of a list when the mouse went down on it: a click on that same line
     // picks it again, a click that made another line current was picked already.
     int m_currentBeforePress = -1;
+    // The program itself is changing the lists: the current lines it moves are no picks.
+    bool m_updatingLists = false;
+    struct ListUpdate {
+        explicit ListUpdate(Phone* phone) : flag(phone->m_updatingLists), was(std::exchange(flag, true)) {}
+        ~ListUpdate() { flag = was; }
+        bool& flag;
+        bool was;
+    };
+    // A category check is running: its own message boxes take the focus from the class box.
+    bool m_checkingCategory = false;
 };

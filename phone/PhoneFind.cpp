@@ -59,9 +59,16 @@ void Phone::ConnectLists()
         // A pick is a change of the current line, by mouse, arrow keys or the letter strip,
         // or a click on the line that was current already.
         connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, k](const QModelIndex& now) {
-            if (now.isValid())
+            if (now.isValid() && !m_updatingLists)
                 Out1_Click(k);
         });
+        // A line taken out of a list is no longer picked: no other line becomes current instead.
+        connect(&Lists.Out[size_t(k)], &QAbstractItemModel::rowsAboutToBeRemoved, list,
+                [list](const QModelIndex&, int first, int last) {
+                    const int current = list->currentIndex().row();
+                    if (current >= first && current <= last)
+                        list->selectionModel()->clear();
+                });
         connect(list, &QListView::clicked, this, [this, k](const QModelIndex& item) {
             if (item.row() == m_currentBeforePress)
                 Out1_Click(k);
@@ -70,7 +77,7 @@ void Phone::ConnectLists()
     connect(Picture1, &PictureBox::mouseDown, this, &Phone::Picture1_MouseDown);
 }
 
-bool Phone::eventFilter(QObject* watched, QEvent* event)
+bool Phone::ListEvent(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         for (QListView* list : Out1) {
@@ -87,7 +94,7 @@ bool Phone::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 void Phone::PlaceMarker(int c)
@@ -163,6 +170,7 @@ void Phone::Out1_Click(int Index)
     if (!Out1[kNamesList]->isHidden() && Index == kNamesList && t == "Reindex") {
         const ContactRecord shown = RecordBuffer;
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        const ListUpdate update(this);
         Lists.RebuildLists();
         RefindShownEntry(shown);
         QApplication::restoreOverrideCursor();

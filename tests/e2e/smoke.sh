@@ -2,7 +2,8 @@
 # Starts the built program under a real X server, as a user would: first in a new phone book,
 # where it waits for the window, closes it with Alt+F4 and checks a clean exit and a closed
 # data file; then in a phone book with an entry, which it picks from the NAMES list with a
-# mouse click and reads back from the name boxes.
+# mouse click and reads back from the name boxes; then it types a new entry, saves it, finds
+# it in the NAMES list, renames it and deletes it, and checks the files at exit.
 set -euo pipefail
 
 progdir=$1
@@ -47,6 +48,29 @@ quit() {
   [ "$rc" = 0 ] || fail "exit code $rc"
 }
 
+# Waits for a message box and answers it with Enter (Yes or OK).
+answer() {
+  local box
+  box=$(timeout 10 xdotool search --sync --onlyvisible --name '^KRO_PHON$' | head -n 1) || fail "no message box for: $1"
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^KRO_PHON$' 2>/dev/null | grep -qx "$box" || return 0
+    sleep 0.1
+  done
+  fail "the message box for '$1' stayed open"
+}
+
+# Types text into the entry box at (x, y) of the window, replacing what it holds.
+type_into() {
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 20 "$3"
+}
+
+# The keys of the data file's records; the program holds the file while it runs.
+records() { sqlite3 "$book/Kro_Phon.dta" "SELECT trim(substr(CAST(rec AS TEXT), 1, 60)) FROM contact ORDER BY key"; }
+
 # The text of the entry box at (x, y) in the window, copied to the clipboard.
 box_text() {
   xdotool mousemove --window "$wid" "$1" "$2" click 1
@@ -75,4 +99,38 @@ first=$(box_text 443 46)
 echo "picked Smith, Anna"
 quit
 cmp -s "$book/Kro_Phon.0" "$work/names.before" || fail "the NAMES side file changed though the lists did not"
+
+# A new entry typed, saved, found, renamed and deleted, in a new phone book.
+rm -f "$book"/Kro_Phon.*
+"$progdir/kro_phon_new" "$book" >/dev/null
+cp "$book/Kro_Phon.0" "$work/names.new"
+start "$book"
+xdotool windowfocus --sync "$wid"
+xdotool key --clearmodifiers alt+c
+type_into 261 47 "Aaron"
+type_into 443 46 "Ann"
+xdotool key --clearmodifiers alt+s
+answer "Insert new entry?"
+answer "Saved"
+xdotool key --clearmodifiers alt+c
+# The NAMES list's first line is the heading "A"; the line below it is the new entry.
+xdotool mousemove --window "$wid" 40 36 click 1
+xdotool key Down
+[ "$(box_text 443 46)" = "Ann" ] || fail "the new entry was not found in the NAMES list"
+type_into 443 46 "Anne"
+xdotool key --clearmodifiers alt+s
+answer "Save changed entry?"
+answer "Saved"
+# Picked again, the entry is read from the file under its new name.
+xdotool key --clearmodifiers alt+c
+xdotool mousemove --window "$wid" 40 36 click 1
+xdotool key Down
+[ "$(box_text 443 46)" = "Anne" ] || fail "the renamed entry was not read back from the file"
+xdotool key --clearmodifiers alt+d
+answer "Delete displayed entry?"
+answer "Deleted."
+quit
+[ -z "$(records)" ] || fail "the data file still holds '$(records)' after the delete"
+# Added and deleted again: the lists are written back as they began.
+cmp -s "$book/Kro_Phon.0" "$work/names.new" || fail "the NAMES side file is not as it began: $(cat -A "$book/Kro_Phon.0" | head -30)"
 echo "PASS"

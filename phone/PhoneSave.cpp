@@ -1,0 +1,84 @@
+// Saving and deleting the displayed entry.
+#include "Phone.h"
+
+#include "CallLog.h"
+#include "Cp1252.h"
+#include "MessageBox.h"
+#include "RecordManager.h"
+#include "SaveOp.h"
+
+#include <QLineEdit>
+
+namespace {
+
+short Call(short operation)
+{
+    KeyBuffer = RecordBuffer.Key();
+    unsigned short length = ContactRecord::kSize;
+    return btrcall(operation, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), short(KeyBuffer.size()),
+                   KeyNumber);
+}
+
+}  // namespace
+
+void Phone::b_Save_Click()
+{
+    if ((TrimRight(tLName->text()) + TrimRight(tFName->text())).isEmpty()) {
+        MsgBox(QStringLiteral("You must enter a name.\rIf you do not have a person's name,\r"
+                              "enter the Company name in the Last Name field."));
+        return;
+    }
+    if (SaveOp != Btr::Update) {
+        if (MsgBox(QStringLiteral("Insert new entry?"), kYesNoQuestion) != kAnswerYes)
+            return;
+        SaveOp = Btr::Insert;
+    } else if (MsgBox(QStringLiteral("Save changed entry?"), kYesNoQuestion) != kAnswerYes) {
+        return;
+    }
+
+    // The entry as stored: its lines leave the lists and its calls are renamed only once the
+    // file has taken the change, so a refused save leaves lists and log as they were.
+    const ContactRecord stored = RecordBuffer;
+    PackRecord();
+    Status = Call(SaveOp);
+    if (Status != Btr::Success) {
+        // A later save of the found entry still needs the name it has in the file.
+        if (SaveOp == Btr::Update)
+            RecordBuffer = stored;
+        ShowStatus();
+        return;
+    }
+    const ListUpdate update(this);
+    if (SaveOp == Btr::Update) {
+        Lists.RemoveFromLists(stored);
+        QString error;
+        if (!RenameInLog(Cp1252::Decode(ListRules::NameText(stored)), tLName->text(), tFName->text(), &error))
+            MsgBox(QStringLiteral("The entry was saved, but its calls in the call log keep the old name:\r") + error);
+    }
+    Lists.AddToLists(RecordBuffer);
+    MsgBox(QStringLiteral("Saved"));
+}
+
+void Phone::b_Del_Click()
+{
+    if (SaveOp != Btr::Update) {
+        MsgBox(QStringLiteral("First find the entry to delete."));
+        return;
+    }
+    ShowRecord();
+    if (MsgBox(QStringLiteral("Delete displayed entry?"), kYesNoQuestion) != kAnswerYes)
+        return;
+    unsigned short length = ContactRecord::kSize;
+    Status = btrcall(Btr::Delete, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), short(KeyBuffer.size()),
+                     KeyNumber);
+    if (Status != Btr::Success) {
+        ShowStatus();
+        return;
+    }
+    // Only a delete the file took takes the entry out of the lists.
+    const ListUpdate update(this);
+    Lists.RemoveFromLists(RecordBuffer);
+    MsgBox(QStringLiteral("Deleted.\rClick 'Clear' to remove entry from screen."));
+    Lists.ListsChanged = true;
+    SaveOp = Btr::Insert;
+}

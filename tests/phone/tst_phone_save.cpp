@@ -1,0 +1,329 @@
+// Saving, deleting and categories through the real window: the data file, the lists and the
+// call log afterwards, with the message boxes answered through the seam.
+#include "CallLog.h"
+#include "LimitedTextBox.h"
+#include "MessageBox.h"
+#include "Phone.h"
+#include "PhoneFixture.h"
+#include "RecordManager.h"
+#include "SaveOp.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+short Insert(const QString& last, const QString& first, const QString& business = QStringLiteral("//"),
+             const QString& cls = {})
+{
+    ContactRecord r;
+    r.Set(Field::LastName, last);
+    r.Set(Field::FirstName, first);
+    r.Set(Field::Business, business);
+    r.Set(Field::Class, cls);
+    QByteArray key = r.Key();
+    unsigned short length = 2000;
+    return btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), 60, 0);
+}
+
+// The stored record under a name, or none.
+std::optional<ContactRecord> Stored(const QString& last, const QString& first)
+{
+    ContactRecord r;
+    QByteArray key = MakeKey(last, first);
+    unsigned short length = 2000;
+    if (btrcall(Btr::GetEqual, PosBlock, r.Data(), &length, key.data(), 60, 0) != Btr::Success)
+        return std::nullopt;
+    return r;
+}
+
+const QByteArray kHeader = "   DATE       TIME    MM:SS     PHONE        NAME\r\n";
+const QByteArray kLog = kHeader
+                      + "12-01-2026  10:00:00  01:00  555-1  Smith, Jo\r\ncalled Smith, Jo back\r\n"
+                        "12-01-2026  10:05:00  02:00  555-2  Smith, John\r\n\r\n"
+                        "12-01-2026  10:09:00  03:00  555-3  Goldsmith, Jo\r\nnotes\r\n";
+
+}  // namespace
+
+class TestPhoneSave : public QObject {
+    Q_OBJECT
+
+    PhoneFixture m_fixture;
+    std::unique_ptr<Phone> m_phone;
+
+    Lines ListLines(int k) { return m_phone->Lists.Out[size_t(k)].AllLines(); }
+    QByteArray Log() { return ReadAll(m_fixture.File(QStringLiteral("Kro_Phon.log"))); }
+
+    void Pick(const QByteArray& line)
+    {
+        QListView* list = m_phone->Out1[0];
+        const int row = int(ListLines(0).indexOf(line));
+        QVERIFY2(row >= 0, line.constData());
+        list->setCurrentIndex(list->model()->index(row, 0));
+        QCOMPARE(SaveOp, short(Btr::Update));
+    }
+
+    void TypeName(const QString& last, const QString& first)
+    {
+        m_phone->tLName->setText(last);
+        m_phone->tFName->setText(first);
+    }
+
+    // Types a category and moves the focus on, as Tab does.
+    void LeaveClassBox(const QString& text)
+    {
+        m_phone->Combo1->setFocus(Qt::TabFocusReason);
+        m_phone->Combo1->setEditText(text);
+        m_phone->tBAddress->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(StartRecordManager()); }
+    void init()
+    {
+        QVERIFY(m_fixture.Open());
+        QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.0")), "G\r\n-Goldsmith, Jo\r\nS\r\n-Smith, Jo\r\n-Smith, John\r\n?\r\n"));
+        QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.1")), "Family\r\nWork\r\n-Smith, Jo\r\n"));
+        QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.2")), "A\r\n-Acme: Smith, Jo\r\n?\r\n"));
+        QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.log")), kLog));
+        QCOMPARE(Insert(QStringLiteral("Goldsmith"), QStringLiteral("Jo")), Btr::Success);
+        QCOMPARE(Insert(QStringLiteral("Smith"), QStringLiteral("Jo"), QStringLiteral("Acme//1 Road"), QStringLiteral("Work")),
+                 Btr::Success);
+        QCOMPARE(Insert(QStringLiteral("Smith"), QStringLiteral("John")), Btr::Success);
+        MsgBoxSeam::Begin();
+        SaveOp = 0;
+        m_phone = std::make_unique<Phone>();
+        m_phone->show();
+        QApplication::setActiveWindow(m_phone.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_phone.get()));
+    }
+    void cleanup()
+    {
+        m_phone->Lists.ListsChanged = false;
+        m_phone.reset();
+        MsgBoxSeam::End();
+        m_fixture.Close();
+    }
+
+    void nameIsRequired()
+    {
+        m_phone->b_Clear->click();
+        TypeName(QStringLiteral("   "), QStringLiteral(" "));
+        m_phone->b_Save->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"You must enter a name.\rIf you do not have a person's name,\r"
+                                                      "enter the Company name in the Last Name field."});
+        QVERIFY(!m_phone->Lists.ListsChanged);
+    }
+
+    void insertNewEntry()
+    {
+        m_phone->b_Clear->click();
+        TypeName(QStringLiteral("Acme Tools"), QString());
+        MsgBoxSeam::QueueAnswer(kAnswerNo);
+        m_phone->b_Save->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Insert new entry?"});
+        QVERIFY(!Stored(QStringLiteral("Acme Tools"), QString()));
+
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Save->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{"Insert new entry?", "Saved"}));
+        QVERIFY(Stored(QStringLiteral("Acme Tools"), QString()));
+        QCOMPARE(ListLines(0).indexOf("    Acme Tools,"), ListLines(0).indexOf("?") + 1);
+        QCOMPARE(SaveOp, short(Btr::Insert));
+        QVERIFY(m_phone->Lists.ListsChanged);
+        QCOMPARE(Log(), kLog);
+
+        // Saving it again is a second insert, refused by the key: nothing else changes.
+        const Lines before = ListLines(0);
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Save->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{"Insert new entry?", "Btrieve Error  5"}));
+        QCOMPARE(ListLines(0), before);
+    }
+
+    // A new name: the entry's own lines and call lines follow it, look-alikes stay.
+    void renameFoundEntry()
+    {
+        Pick("    Smith, Jo");
+        m_phone->tFName->setText(QStringLiteral("Joe"));
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Save->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{"Save changed entry?", "Saved"}));
+        QVERIFY(!Stored(QStringLiteral("Smith"), QStringLiteral("Jo")));
+        QVERIFY(Stored(QStringLiteral("Smith"), QStringLiteral("Joe")));
+        QCOMPARE(ListLines(0), (Lines{"G", "    Goldsmith, Jo", "S", "    Smith, Joe", "    Smith, John", "?"}));
+        QCOMPARE(ListLines(1), (Lines{"Family", "Work", "    Smith, Joe"}));
+        QCOMPARE(ListLines(2), (Lines{"A", "    Acme: Smith, Joe", "?"}));
+        QByteArray renamed = kLog;
+        renamed.replace("555-1  Smith, Jo\r\n", "555-1  Smith, Joe\r\n");
+        QCOMPARE(Log(), renamed);
+        QCOMPARE(SaveOp, short(Btr::Update));
+        // Moving the lines picked nothing: the saved entry is still the one on show.
+        QCOMPARE(m_phone->tFName->text(), QStringLiteral("Joe"));
+    }
+
+    // A refused update leaves the lists and the log as they were, and the next save still
+    // knows the entry by its stored name.
+    void refusedUpdateChangesNothing()
+    {
+        Pick("    Smith, Jo");
+        const std::array<Lines, 3> lists = {ListLines(0), ListLines(1), ListLines(2)};
+        m_phone->tFName->setText(QStringLiteral("John"));
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Save->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{"Save changed entry?", "Btrieve Error  5"}));
+        QCOMPARE(Log(), kLog);
+        for (size_t k = 0; k < 3; ++k)
+            QCOMPARE(ListLines(int(k)), lists[k]);
+        QVERIFY(Stored(QStringLiteral("Smith"), QStringLiteral("Jo")));
+
+        m_phone->tFName->setText(QStringLiteral("Jon"));
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Save->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{"Save changed entry?", "Saved"}));
+        QVERIFY(Log().contains("555-1  Smith, Jon\r\n"));
+        QVERIFY(!ListLines(0).contains("    Smith, Jo"));
+    }
+
+    void deleteEntry()
+    {
+        m_phone->b_Del->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"First find the entry to delete."});
+
+        Pick("    Smith, Jo");
+        m_phone->tFName->setText(QStringLiteral("typed"));
+        MsgBoxSeam::QueueAnswer(kAnswerNo);
+        m_phone->b_Del->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Delete displayed entry?"});
+        QCOMPARE(m_phone->tFName->text(), QStringLiteral("Jo"));
+        QVERIFY(Stored(QStringLiteral("Smith"), QStringLiteral("Jo")));
+
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Del->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(),
+                 (QStringList{"Delete displayed entry?", "Deleted.\rClick 'Clear' to remove entry from screen."}));
+        QVERIFY(!Stored(QStringLiteral("Smith"), QStringLiteral("Jo")));
+        QCOMPARE(ListLines(0), (Lines{"G", "    Goldsmith, Jo", "S", "    Smith, John", "?"}));
+        QCOMPARE(ListLines(1), (Lines{"Family", "Work"}));
+        QCOMPARE(ListLines(2), (Lines{"A", "?"}));
+        QVERIFY(m_phone->Lists.ListsChanged);
+        QCOMPARE(SaveOp, short(Btr::Insert));
+        QCOMPARE(m_phone->tLName->text(), QStringLiteral("Smith"));
+
+        m_phone->b_Del->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"First find the entry to delete."});
+        // Saved again, it comes back as a new entry.
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Save->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{"Insert new entry?", "Saved"}));
+        QVERIFY(Stored(QStringLiteral("Smith"), QStringLiteral("Jo")));
+        QVERIFY(ListLines(2).contains("    Acme: Smith, Jo"));
+    }
+
+    // A delete the file refuses leaves the entry in the lists, where it can still be found.
+    void refusedDeleteKeepsTheLists()
+    {
+        Pick("    Smith, Jo");
+        unsigned short length = 2000;
+        QByteArray key = RecordBuffer.Key();
+        QCOMPARE(btrcall(Btr::Delete, PosBlock, RecordBuffer.Data(), &length, key.data(), 60, 0), Btr::Success);
+        const Lines before = ListLines(0);
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Del->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{"Delete displayed entry?", "Btrieve Error  8"}));
+        QCOMPARE(ListLines(0), before);
+        QCOMPARE(SaveOp, short(Btr::Update));
+        QVERIFY(!m_phone->Lists.ListsChanged);
+    }
+
+    void categories_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("textAfter");
+        QTest::addColumn<QStringList>("combo");
+        QTest::addColumn<QByteArray>("classList");
+        const QString truncate = QStringLiteral("Limit of 15 characers.\rTruncated to: %1\rUse this? (Click No to re-enter.)");
+        const QByteArray before = "Family|Work|    Smith, Jo";
+        QTest::newRow("known") << "Work" << QList<int>() << QStringList() << "Work" << QStringList{"Family", "Work"} << before;
+        QTest::newRow("blank") << "   " << QList<int>() << QStringList() << "   " << QStringList{"Family", "Work"} << before;
+        QTest::newRow("No empties the box")
+            << "Clients" << QList<int>{kAnswerNo} << QStringList{"Add a new category?"} << ""
+            << QStringList{"Family", "Work"} << before;
+        QTest::newRow("new, between headings")
+            << "Clients" << QList<int>{kAnswerYes} << QStringList{"Add a new category?"} << "Clients"
+            << QStringList{"Clients", "Family", "Work"} << QByteArray("Clients|Family|Work|    Smith, Jo");
+        QTest::newRow("lower case: last in the list, sorted among them in the box")
+            << "friends" << QList<int>{kAnswerYes} << QStringList{"Add a new category?"} << "friends"
+            << QStringList{"Family", "friends", "Work"} << QByteArray("Family|Work|    Smith, Jo|friends");
+        QTest::newRow("differs by case from a known one")
+            << "work" << QList<int>{kAnswerYes} << QStringList{"Add a new category?"} << "work"
+            << QStringList{"Family", "Work", "work"} << QByteArray("Family|Work|    Smith, Jo|work");
+        QTest::newRow("fifteen characters, no question")
+            << "Suppliers-Local" << QList<int>{kAnswerYes} << QStringList{"Add a new category?"} << "Suppliers-Local"
+            << QStringList{"Family", "Suppliers-Local", "Work"} << QByteArray("Family|Suppliers-Local|Work|    Smith, Jo");
+        QTest::newRow("sixteen, cut on Yes")
+            << "Suppliers-Locals" << QList<int>{kAnswerYes, kAnswerYes}
+            << QStringList{"Add a new category?", truncate.arg("Suppliers-Local")} << "Suppliers-Local"
+            << QStringList{"Family", "Suppliers-Local", "Work"} << QByteArray("Family|Suppliers-Local|Work|    Smith, Jo");
+        QTest::newRow("sixteen, No keeps it as typed")
+            << "Suppliers-Locals" << QList<int>{kAnswerYes, kAnswerNo}
+            << QStringList{"Add a new category?", truncate.arg("Suppliers-Local")} << "Suppliers-Locals"
+            << QStringList{"Family", "Work"} << before;
+    }
+    void categories()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, textAfter);
+        QFETCH(QStringList, combo);
+        QFETCH(QByteArray, classList);
+        for (int a : answers)
+            MsgBoxSeam::QueueAnswer(a);
+        LeaveClassBox(typed);
+        QCOMPARE(MsgBoxSeam::TakeShown(), shown);
+        QCOMPARE(m_phone->Combo1->currentText(), textAfter);
+        QStringList items;
+        for (int i = 0; i < m_phone->Combo1->count(); ++i)
+            items.append(m_phone->Combo1->itemText(i));
+        QCOMPARE(items, combo);
+        QCOMPARE(ListLines(1), classList.split('|'));
+        QCOMPARE(m_phone->Lists.ListsChanged, combo.size() > 2);
+        // After No to the first question the focus is back in the box.
+        if (answers == QList<int>{kAnswerNo})
+            QVERIFY(m_phone->Combo1->hasFocus());
+    }
+
+    // A category added and given to no entry is still there at the next start.
+    void newCategorySurvivesARestart()
+    {
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        LeaveClassBox(QStringLiteral("Clients"));
+        m_phone->close();
+        QCOMPARE(ReadAll(m_fixture.File(QStringLiteral("Kro_Phon.1"))),
+                 QByteArray("Clients\r\nFamily\r\nWork\r\n-Smith, Jo\r\n"));
+        m_phone = std::make_unique<Phone>();
+        QCOMPARE(m_phone->Combo1->itemText(0), QStringLiteral("Clients"));
+    }
+};
+
+QTEST_MAIN(TestPhoneSave)
+#include "tst_phone_save.moc"
