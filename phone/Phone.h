@@ -68,6 +68,18 @@ public:
     /// Deletes the found entry from the data file and the lists; it stays on screen.
     void b_Del_Click();
 
+    // -- Painting (PhonePaint.cpp) --
+    /// Draws the frames of the entry panel and the window: the name boxes always, the other
+    /// entry boxes only while tNotes is hidden, and the row of buttons.
+    void Form_Paint();
+
+    // -- Dialing (PhoneDial.cpp) --
+    /// Dials the number of tPhone(Index), struck through until the call has ended.
+    void b_Dial_Click(int Index);
+    /// Dials number through the modem and, once dialed, shows the calling window; returns
+    /// when the call has ended.
+    void DialNumber(const QString& number);
+
     /// The three name lists, shown by Out1.
     NameLists Lists;
 
