@@ -3,6 +3,7 @@
 #include "CallLog.h"
 #include "Cp1252.h"
 #include "ProgramDir.h"
+#include "TestFiles.h"
 #include "Unprivileged.h"
 
 #include <QtTest>
@@ -43,18 +44,6 @@ QStringList Flat(const LogContents& contents)
     for (const LogEntry& entry : contents.entries)
         out << entry.callLine << entry.notesLine;
     return out;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 /// Every entry of a directory with its content ("<dir>" for a directory).

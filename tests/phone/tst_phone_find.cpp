@@ -6,6 +6,7 @@
 #include "PictureBox.h"
 #include "RecordManager.h"
 #include "SaveOp.h"
+#include "TestFiles.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,32 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-short Insert(const QString& last, const QString& first, const QString& business = QStringLiteral("//"),
-             const QString& cls = {}, const QString& phone = {})
-{
-    ContactRecord r;
-    r.Set(Field::LastName, last);
-    r.Set(Field::FirstName, first);
-    r.Set(Field::Business, business);
-    r.Set(Field::Class, cls);
-    r.Set(Field::Phone1, phone);
-    QByteArray key = r.Key();
-    unsigned short length = 2000;
-    return btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), 60, 0);
-}
 
 QByteArray SideFile(const QList<QByteArray>& lines)
 {
@@ -95,11 +70,11 @@ private Q_SLOTS:
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.0")), kNames));
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.1")), kClasses));
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.2")), kCompanies));
-        QCOMPARE(Insert(QStringLiteral("Adams"), QStringLiteral("Al"), QStringLiteral("Acme//1 Road"),
+        QCOMPARE(InsertContact(QStringLiteral("Adams"), QStringLiteral("Al"), QStringLiteral("Acme//1 Road"),
                         QStringLiteral("Family"), QStringLiteral("555-0101")),
                  Btr::Success);
-        QCOMPARE(Insert(QStringLiteral("Ames"), QString(), QStringLiteral("//")), Btr::Success);
-        QCOMPARE(Insert(QStringLiteral("Moore"), QStringLiteral("Mo"), QStringLiteral("//"), QStringLiteral("Work")),
+        QCOMPARE(InsertContact(QStringLiteral("Ames"), QString(), QStringLiteral("//")), Btr::Success);
+        QCOMPARE(InsertContact(QStringLiteral("Moore"), QStringLiteral("Mo"), QStringLiteral("//"), QStringLiteral("Work")),
                  Btr::Success);
         MsgBoxSeam::Begin();
         SaveOp = 0;
@@ -259,7 +234,7 @@ private Q_SLOTS:
 
     void reindexRebuildsAndIsWrittenBack()
     {
-        QCOMPARE(Insert(QStringLiteral("Baker"), QStringLiteral("Bo"), QStringLiteral("Bolts//"), QStringLiteral("Work")),
+        QCOMPARE(InsertContact(QStringLiteral("Baker"), QStringLiteral("Bo"), QStringLiteral("Bolts//"), QStringLiteral("Work")),
                  Btr::Success);
         Click(0, QStringLiteral("Reindex"));
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Reindexing completed."});

@@ -7,6 +7,7 @@
 #include "PhoneFixture.h"
 #include "RecordManager.h"
 #include "SaveOp.h"
+#include "TestFiles.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,31 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-short Insert(const QString& last, const QString& first, const QString& business = QStringLiteral("//"),
-             const QString& cls = {})
-{
-    ContactRecord r;
-    r.Set(Field::LastName, last);
-    r.Set(Field::FirstName, first);
-    r.Set(Field::Business, business);
-    r.Set(Field::Class, cls);
-    QByteArray key = r.Key();
-    unsigned short length = 2000;
-    return btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), 60, 0);
-}
 
 // The stored record under a name, or none.
 std::optional<ContactRecord> Stored(const QString& last, const QString& first)
@@ -102,10 +78,10 @@ private Q_SLOTS:
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.1")), "Family\r\nWork\r\n-Smith, Jo\r\n"));
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.2")), "A\r\n-Acme: Smith, Jo\r\n?\r\n"));
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.log")), kLog));
-        QCOMPARE(Insert(QStringLiteral("Goldsmith"), QStringLiteral("Jo")), Btr::Success);
-        QCOMPARE(Insert(QStringLiteral("Smith"), QStringLiteral("Jo"), QStringLiteral("Acme//1 Road"), QStringLiteral("Work")),
+        QCOMPARE(InsertContact(QStringLiteral("Goldsmith"), QStringLiteral("Jo")), Btr::Success);
+        QCOMPARE(InsertContact(QStringLiteral("Smith"), QStringLiteral("Jo"), QStringLiteral("Acme//1 Road"), QStringLiteral("Work")),
                  Btr::Success);
-        QCOMPARE(Insert(QStringLiteral("Smith"), QStringLiteral("John")), Btr::Success);
+        QCOMPARE(InsertContact(QStringLiteral("Smith"), QStringLiteral("John")), Btr::Success);
         MsgBoxSeam::Begin();
         SaveOp = 0;
         m_phone = std::make_unique<Phone>();

@@ -3,35 +3,12 @@
 #include "NameLists.h"
 #include "ProgramDir.h"
 #include "RecordManager.h"
+#include "TestFiles.h"
 #include "Unprivileged.h"
 
 #include <QtTest>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-short Insert(const QByteArray& last, const QByteArray& first, const QByteArray& cls, const QByteArray& business)
-{
-    ContactRecord r;
-    r.Set(Field::LastName, QString::fromLatin1(last));
-    r.Set(Field::FirstName, QString::fromLatin1(first));
-    r.Set(Field::Class, QString::fromLatin1(cls));
-    r.Set(Field::Business, QString::fromLatin1(business));
-    QByteArray key = r.Key();
-    unsigned short length = 2000;
-    return btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), 60, 0);
-}
 
 const QByteArray kNames = "A\r\n-Adams, Al\r\nB\r\n-Baker, Bo\r\n?\r\nReindex\r\n";
 const QByteArray kClasses = "Family\r\n-Baker, Bo\r\nWork\r\n";
@@ -140,9 +117,9 @@ private Q_SLOTS:
 
     void rebuildFromTheDataFile()
     {
-        QCOMPARE(Insert("Cole", "Cy", "Work", "Cogs Inc//1 Road"), Btr::Success);
-        QCOMPARE(Insert("adams", "", "Family", "A//"), Btr::Success);
-        QCOMPARE(Insert("9lives", "Cat", "Pets", "//"), Btr::Success);
+        QCOMPARE(InsertContact("Cole", "Cy", "Cogs Inc//1 Road", "Work"), Btr::Success);
+        QCOMPARE(InsertContact("adams", "", "A//", "Family"), Btr::Success);
+        QCOMPARE(InsertContact("9lives", "Cat", "//", "Pets"), Btr::Success);
         NameLists lists;
         lists.LoadLists();
         lists.RebuildLists();

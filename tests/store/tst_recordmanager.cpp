@@ -1,6 +1,7 @@
 // The record manager: operations and statuses, key order, duplicates, files it refuses,
 // a second program on the same file, and crash safety.
 #include "RecordManager.h"
+#include "TestFiles.h"
 #include "Unprivileged.h"
 
 #include <QtTest>
@@ -17,18 +18,6 @@ QByteArray Record(const QByteArray& last, const QByteArray& first, char fill = '
     QByteArray r(Btr::kRecordSize, fill);
     r.replace(0, 60, last.leftJustified(30, ' ', true) + first.leftJustified(30, ' ', true));
     return r;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // One open data file, as the program holds it.

@@ -3,25 +3,10 @@
 #include "ProgramDir.h"
 #include "RecordManager.h"
 #include "Store.h"
+#include "TestFiles.h"
 #include "Unprivileged.h"
 
 #include <QtTest>
-
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-}  // namespace
 
 class TestStore : public QObject {
     Q_OBJECT

@@ -1,0 +1,39 @@
+// Files and records as the tests prepare and check them.
+#pragma once
+
+#include "ContactRecord.h"
+#include "RecordManager.h"
+#include "Store.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+/// The whole content of a file, or an empty text when it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// Makes the file hold exactly bytes.
+inline bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+/// Inserts a contact into the open data file through the program's position block.
+inline short InsertContact(const QString& last, const QString& first, const QString& business = QStringLiteral("//"),
+                           const QString& cls = {}, const QString& phone = {})
+{
+    ContactRecord r;
+    r.Set(Field::LastName, last);
+    r.Set(Field::FirstName, first);
+    r.Set(Field::Business, business);
+    r.Set(Field::Class, cls);
+    r.Set(Field::Phone1, phone);
+    QByteArray key = r.Key();
+    unsigned short length = ContactRecord::kSize;
+    return btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), short(key.size()), 0);
+}
