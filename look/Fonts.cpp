@@ -52,9 +52,11 @@ QFont MakeFont(const QString& family, qreal pt, QFont::StyleHint hint)
 
 QFont SansSerifFont(qreal pt, bool bold)
 {
-    if (bold) {
+    // Qt takes only the first strike of the bitmap face (the 8-point one, 13 pixels) and would
+    // show every size in it: larger and bold text is set in DejaVu Sans instead.
+    if (bold || pt > 9) {
         QFont font = MakeFont(QStringLiteral("DejaVu Sans"), pt, QFont::SansSerif);
-        font.setBold(true);
+        font.setBold(bold);
         return font;
     }
     return MakeFont(SansSerifFamily(), pt, QFont::SansSerif);

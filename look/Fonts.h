@@ -4,9 +4,9 @@
 
 #include <QFont>
 
-/// "MS Sans Serif" at pt points, or DejaVu Sans when the face is not installed. The bitmap
-/// face has strikes for 8, 10 and 12 points only and no bold one; since Qt does not embolden
-/// a bitmap face, a bold font is always DejaVu Sans Bold.
+/// "MS Sans Serif" at pt points, or DejaVu Sans when the face is not installed. Qt shows the
+/// bitmap face only in its first strike (8 points) and does not embolden it, so text larger
+/// than 9 points and bold text are always DejaVu Sans.
 QFont SansSerifFont(qreal pt, bool bold = false);
 
 /// "Fixedsys" at pt points (its one strike is the 9-point one), or DejaVu Sans Mono when the
