@@ -6,7 +6,11 @@
 #include <array>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
+class QPaintEvent;
+class QPushButton;
+class QTimer;
 
 class CallingWindow : public QDialog {
     Q_OBJECT
@@ -16,7 +20,56 @@ public:
     using Clock = std::function<double()>;
 
     /// tPhone, tLName and tFName are the main window's boxes: the dialed box is the one whose
-    /// font is struck through (the dial marker). The clock defaults to a monotonic one.
+    /// font is struck through (the dial marker). The clock defaults to a monotonic one. Builds
+    /// the window and loads it (Form_Load), so the clock runs from here.
     CallingWindow(std::array<QLineEdit*, 2> tPhone, QLineEdit* tLName, QLineEdit* tFName, QWidget* parent = nullptr,
                   Clock clock = {});
+
+    /// Names the call in the caption, takes the call's start and starts the clock.
+    void Form_Load();
+    /// Draws the frames of Command1 and Text1 and the shadow of Label2 on the window; called
+    /// from paintEvent only.
+    void Form_Paint();
+    /// One tick of Timer1: shows the call's time without its pauses as minutes and seconds.
+    /// Does nothing while the clock is paused.
+    void Timer1_Timer();
+    /// A click on the clock: pauses a running clock, which keeps showing its last value, and
+    /// lets a paused one run on from where it stood.
+    void Label2_Click();
+    /// "&Done": asks whether to log the call and, on Yes, appends its call line and notes
+    /// line to the call log; a failed write is shown. Closes the window on either answer.
+    /// Touches the call log. The window also closes by Esc and its title bar; that logs nothing.
+    void Command1_Click();
+    /// F1: starts the help viewer at the window's topic, or tells the user it cannot be started.
+    void HelpKey_Press();
+
+    QLineEdit* Text1 = nullptr;      // the notes box
+    QLabel* Label1 = nullptr;        // "Notes:"
+    QLabel* Label2 = nullptr;        // the clock
+    QPushButton* Command1 = nullptr; // "&Done"
+    QTimer* Timer1 = nullptr;        // runs the clock: interval 1000 ms while running, 0 while paused
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Creates the controls at their places, with their fonts, colours and tab order.
+    void CreateControls();
+    // The main window's phone box being dialed: tPhone(0) when it carries the dial marker,
+    // otherwise tPhone(1).
+    QLineEdit* DialedBox() const;
+
+    std::array<QLineEdit*, 2> m_tPhone;
+    QLineEdit* m_tLName;
+    QLineEdit* m_tFName;
+    Clock m_clock;
+
+    // The clock's reading when the window loaded.
+    double CallStart = 0;
+    // While running: the seconds paused so far. While paused: the reading at the pause minus
+    // the seconds paused before it. Label2_Click's one rule keeps both meanings.
+    double PauseAccount = 0;
+    // A left button went down on the clock and was not the second press of a double click.
+    bool m_label2Pressed = false;
 };

@@ -1,0 +1,379 @@
+// The dialer's logic: the commands it sends, the numbers it refuses, its reading of the
+// modem's answers, the settings strings and port devices, and the real serial line over a
+// pseudo-terminal.
+#include "Dialer.h"
+#include "SerialLine.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+/// A pseudo-terminal pair: the line opens the slave by name, the test plays the far end on
+/// the master. The test keeps the slave open too, so the master never sees a hang-up.
+class Pty {
+public:
+    Pty()
+    {
+        char name[256] = {};
+        if (openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+            return;
+        m_name = QString::fromLocal8Bit(name);
+        termios raw{};
+        tcgetattr(m_slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(m_slave, TCSANOW, &raw);
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    }
+    ~Pty()
+    {
+        if (m_master >= 0)
+            close(m_master);
+        if (m_slave >= 0)
+            close(m_slave);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    bool IsOpen() const { return !m_name.isEmpty(); }
+    const QString& Name() const { return m_name; }
+    int Slave() const { return m_slave; }
+
+    int Master() const { return m_master; }
+    bool Write(const QByteArray& bytes) { return write(m_master, bytes.data(), size_t(bytes.size())) == bytes.size(); }
+    /// Everything the line has sent so far, gathered over the calls.
+    const QByteArray& Received()
+    {
+        char buffer[256];
+        for (ssize_t n; (n = read(m_master, buffer, sizeof buffer)) > 0;)
+            m_received.append(buffer, n);
+        return m_received;
+    }
+    /// Characters that reached the slave and wait there to be read.
+    int WaitingAtSlave() const
+    {
+        int n = 0;
+        return ioctl(m_slave, FIONREAD, &n) == 0 ? n : -1;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_name;
+    QByteArray m_received;
+};
+
+/// Sets an environment variable for the life of the object, then puts back what was there.
+class EnvVar {
+public:
+    EnvVar(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvVar()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(DialEnd)
+Q_DECLARE_METATYPE(LineSettings)
+
+class TestDialer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commands_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("brackets, space, hyphen") << "(555) 123-4567" << QByteArray("ATDT(555) 123-4567;\r");
+        QTest::newRow("empty") << "" << QByteArray("ATDT;\r");
+        QTest::newRow("letters and dial modifiers") << "9W1-800-FLOWERS,," << QByteArray("ATDT9W1-800-FLOWERS,,;\r");
+        QTest::newRow("Windows-1252") << QString::fromUtf8("555 \u00e9\u20ac") << QByteArray("ATDT555 \xe9\x80;\r");
+        QTest::newRow("outside Windows-1252") << QString::fromUtf8("555\u4e00") << QByteArray("ATDT555?;\r");
+    }
+    void commands()
+    {
+        QFETCH(QString, number);
+        QFETCH(QByteArray, command);
+        QCOMPARE(DialCommand(number), command);
+        QCOMPARE(HangUpCommand(), QByteArray("ATH\r"));
+    }
+
+    void controlCharacters_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("printable ASCII, 32 to 126") << " !09AZaz~()-,;" << false;
+        QTest::newRow("beyond ASCII") << QString::fromUtf8("\u00a0\u00e9\u0081") << false;
+        QTest::newRow("carriage return") << "555\r1234" << true;
+        QTest::newRow("line feed") << "555\n" << true;
+        QTest::newRow("NUL") << QString(QChar(0)) + "555" << true;
+        QTest::newRow("code 31") << "555\x1f" << true;
+        QTest::newRow("escape") << "\x1b" "555" << true;
+        QTest::newRow("code 127") << "555\x7f" << true;
+    }
+    void controlCharacters()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, refused);
+        QCOMPARE(HoldsControlCharacters(number), refused);
+    }
+
+    // Each piece is one arrival; the end is read after the last.
+    void response_data()
+    {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<DialEnd>("end");
+        QTest::newRow("nothing yet") << QByteArrayList{} << DialEnd::Waiting;
+        QTest::newRow("echo alone") << QByteArrayList{"ATDT555;\r"} << DialEnd::Waiting;
+        QTest::newRow("OK after the echo") << QByteArrayList{"ATDT555;\r", "\r\nOK\r\n"} << DialEnd::Dialed;
+        QTest::newRow("OK in two pieces") << QByteArrayList{"\r\nO", "K"} << DialEnd::Dialed;
+        QTest::newRow("OK without line ends") << QByteArrayList{"OK"} << DialEnd::Dialed;
+        QTest::newRow("OK inside the echo") << QByteArrayList{"ATDT555-BOOK;\r"} << DialEnd::Dialed;
+        QTest::newRow("lower-case ok") << QByteArrayList{"\r\nok\r\n"} << DialEnd::Waiting;
+        QTest::newRow("mixed-case Ok and oK") << QByteArrayList{"Ok", "\r\noK\r\n"} << DialEnd::Waiting;
+        QTest::newRow("BUSY") << QByteArrayList{"ATDT555;\r\r\nBUSY\r\n"} << DialEnd::Busy;
+        QTest::newRow("BUSY in pieces") << QByteArrayList{"\r\nBU", "SY", "\r\n"} << DialEnd::Busy;
+        QTest::newRow("BUSY not ended yet") << QByteArrayList{"\r\nBUSY"} << DialEnd::Waiting;
+        QTest::newRow("lower-case busy") << QByteArrayList{"\r\nbusy\r\n"} << DialEnd::Waiting;
+        QTest::newRow("ERROR") << QByteArrayList{"\r\nERROR\r\n"} << DialEnd::Error;
+        QTest::newRow("NO DIALTONE") << QByteArrayList{"\r\nNO DIALTONE\r\n"} << DialEnd::NoDialTone;
+        QTest::newRow("NO DIAL TONE") << QByteArrayList{"\r\nNO DIAL TONE\r"} << DialEnd::NoDialTone;
+        QTest::newRow("NO CARRIER, LF only") << QByteArrayList{"NO CARRIER\n"} << DialEnd::NoCarrier;
+        QTest::newRow("NO ANSWER") << QByteArrayList{"\r\nNO ANSWER\r\n"} << DialEnd::NoAnswer;
+        QTest::newRow("NO alone") << QByteArrayList{"\r\nNO\r\n"} << DialEnd::Waiting;
+        QTest::newRow("a number spelt BUSY is no answer") << QByteArrayList{"ATDT1-800-BUSY;\r"} << DialEnd::Waiting;
+        QTest::newRow("a number that is BUSY is no answer") << QByteArrayList{"ATDTBUSY;\r"} << DialEnd::Waiting;
+        QTest::newRow("an unknown line before the answer") << QByteArrayList{"\r\nRING\r\n", "\r\nNO CARRIER\r\n"}
+                                                          << DialEnd::NoCarrier;
+    }
+    void response()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(DialEnd, end);
+        ModemResponse response;
+        for (const QByteArray& piece : pieces)
+            response.Append(piece);
+        QCOMPARE(response.End(), end);
+        QCOMPARE(response.Text(), pieces.join());
+    }
+
+    void endTexts()
+    {
+        QCOMPARE(DialEndText(DialEnd::TimedOut), QStringLiteral("The modem did not answer within 60 seconds."));
+        QStringList failures;
+        for (DialEnd end : {DialEnd::Error, DialEnd::Busy, DialEnd::NoDialTone, DialEnd::NoCarrier, DialEnd::NoAnswer,
+                            DialEnd::TimedOut})
+            failures.append(DialEndText(end));
+        QVERIFY(!failures.contains(QString()));
+        failures.removeDuplicates();
+        QCOMPARE(failures.size(), 6);
+        for (DialEnd end : {DialEnd::Waiting, DialEnd::Dialed, DialEnd::Cancelled})
+            QVERIFY(DialEndText(end).isEmpty());
+    }
+
+    void settings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<LineSettings>("parsed");
+        const LineSettings before{57600, QSerialPort::MarkParity, QSerialPort::Data5, QSerialPort::TwoStop};
+        QTest::newRow("the modem's") << "300,N,8,1" << true
+                                     << LineSettings{300, QSerialPort::NoParity, QSerialPort::Data8, QSerialPort::OneStop};
+        QTest::newRow("even, 7, 2") << "9600,E,7,2" << true
+                                    << LineSettings{9600, QSerialPort::EvenParity, QSerialPort::Data7, QSerialPort::TwoStop};
+        QTest::newRow("blanks, small letter, 1.5") << " 1200 , o , 5 , 1.5 " << true
+                                                   << LineSettings{1200, QSerialPort::OddParity, QSerialPort::Data5,
+                                                                   QSerialPort::OneAndHalfStop};
+        QTest::newRow("space parity") << "2400,S,6,1" << true
+                                      << LineSettings{2400, QSerialPort::SpaceParity, QSerialPort::Data6, QSerialPort::OneStop};
+        for (const char* bad : {"", "300,N,8", "300,N,8,1,1", "0,N,8,1", "-300,N,8,1", "fast,N,8,1", "300,X,8,1",
+                                "300,NO,8,1", "300,N,4,1", "300,N,9,1", "300,N,8,0", "300,N,8,3", "300;N;8;1"})
+            QTest::newRow(qPrintable(QStringLiteral("bad \"%1\"").arg(bad))) << bad << false << before;
+    }
+    void settings()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(LineSettings, parsed);
+        LineSettings settings{57600, QSerialPort::MarkParity, QSerialPort::Data5, QSerialPort::TwoStop};
+        QCOMPARE(ParseLineSettings(text, &settings), valid);
+        QVERIFY(settings == parsed);
+    }
+
+    void portDevices_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("port 1") << 1 << QByteArray() << "/dev/ttyS0";
+        QTest::newRow("port 2") << 2 << QByteArray() << "/dev/ttyS1";
+        QTest::newRow("port 1 elsewhere") << 1 << QByteArray("/dev/ttyUSB0") << "/dev/ttyUSB0";
+        QTest::newRow("port 2 elsewhere") << 2 << QByteArray("/dev/pts/7") << "/dev/pts/7";
+    }
+    void portDevices()
+    {
+        QFETCH(int, port);
+        QFETCH(QByteArray, variable);
+        QFETCH(QString, device);
+        // Each port reads its own variable only; an empty one counts as unset.
+        const EnvVar own(port == 1 ? "KRO_PHON_COM1" : "KRO_PHON_COM2", variable);
+        const EnvVar other(port == 1 ? "KRO_PHON_COM2" : "KRO_PHON_COM1", "/dev/other");
+        QCOMPARE(PortDevice(port), device);
+    }
+
+    void lineThatCannotOpen()
+    {
+        QTemporaryDir dir;
+        QFile notATerminal(dir.filePath(QStringLiteral("file")));
+        QVERIFY(notATerminal.open(QIODevice::WriteOnly));
+        notATerminal.close();
+        for (const QString& device : {dir.filePath(QStringLiteral("missing")), notATerminal.fileName()}) {
+            const EnvVar com1("KRO_PHON_COM1", device.toLocal8Bit());
+            SerialPortLine line;
+            line.SelectPort(1);
+            QVERIFY(line.SetSettings(kModemSettings));
+            QVERIFY2(!line.Open(), qPrintable(device));
+            // A closed line does nothing.
+            QVERIFY(!line.Send("ATH\r"));
+            QVERIFY(!line.DiscardInput());
+            QCOMPARE(line.WaitingCount(), 0);
+            QVERIFY(line.TakeWaiting().isEmpty());
+            QVERIFY(!line.Close());
+        }
+        QCOMPARE(notATerminal.size(), 0);
+    }
+
+    // The settings reach the device, and no flow control is turned on. (A pseudo-terminal
+    // always works with 8 bits and no parity, so only the speed and stop bits show.)
+    void lineSettingsApplied_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<bool>("twoStopBits");
+        QTest::newRow("the modem's") << kModemSettings << int(B300) << false;
+        QTest::newRow("other") << "1200,O,7,2" << int(B1200) << true;
+    }
+    void lineSettingsApplied()
+    {
+        QFETCH(QString, settings);
+        QFETCH(int, speed);
+        QFETCH(bool, twoStopBits);
+        Pty pty;
+        QVERIFY(pty.IsOpen());
+        const EnvVar com2("KRO_PHON_COM2", pty.Name().toLocal8Bit());
+        SerialPortLine line;
+        line.SelectPort(2);
+        QVERIFY(line.SetSettings(settings));
+        QVERIFY(!line.SetSettings(QStringLiteral("bad")));  // keeps the good ones
+        QVERIFY(line.Open());
+        termios t{};
+        QCOMPARE(tcgetattr(pty.Slave(), &t), 0);
+        QCOMPARE(int(cfgetospeed(&t)), speed);
+        QCOMPARE(bool(t.c_cflag & CSTOPB), twoStopBits);
+        QCOMPARE(int(t.c_cflag & CRTSCTS), 0);
+        QCOMPARE(int(t.c_iflag & (IXON | IXOFF)), 0);
+        QVERIFY(line.Close());
+    }
+
+    void lineRoundTrip()
+    {
+        Pty pty;
+        QVERIFY(pty.IsOpen());
+        const EnvVar com1("KRO_PHON_COM1", pty.Name().toLocal8Bit());
+        SerialPortLine line;
+        QSignalSpy arrived(&line, &SerialLine::CharactersArrived);
+        line.SelectPort(1);
+        QVERIFY(line.SetSettings(kModemSettings));
+
+        // What came before the open is thrown away; what comes after is taken in order.
+        QVERIFY(pty.Write("stale OK\r\n"));
+        QTRY_VERIFY(pty.WaitingAtSlave() > 0);
+        QVERIFY(line.Open());
+        QVERIFY(!line.Open());  // already open
+        QVERIFY(line.DiscardInput());
+        QCOMPARE(line.WaitingCount(), 0);
+        QVERIFY(line.Send("ATDT555;\r"));
+        QTRY_COMPARE(pty.Received(), QByteArray("ATDT555;\r"));
+        QVERIFY(pty.Write("\r\nO"));
+        QVERIFY(arrived.wait());
+        QVERIFY(pty.Write("K\r\n"));
+        QByteArray taken;
+        QTRY_VERIFY((taken += line.TakeWaiting()).size() >= 5);
+        QCOMPARE(taken, QByteArray("\r\nOK\r\n"));
+        QCOMPARE(line.WaitingCount(), 0);
+
+        // The close does not drop what was sent just before it.
+        QVERIFY(line.Send("ATH\r"));
+        QVERIFY(line.Close());
+        QTRY_COMPARE(pty.Received(), QByteArray("ATDT555;\rATH\r"));
+        QVERIFY(!line.Send("X"));
+
+        // And the port opens again for the next dial.
+        QVERIFY(line.Open());
+        QVERIFY(line.Send("ATH\r"));
+        QVERIFY(line.Close());
+        QTRY_COMPARE(pty.Received(), QByteArray("ATDT555;\rATH\rATH\r"));
+    }
+
+    // More than the device takes at once: the close hands on the rest before it closes.
+    void closeSendsWhatIsStillBuffered()
+    {
+        Pty pty;
+        QVERIFY(pty.IsOpen());
+        const EnvVar com1("KRO_PHON_COM1", pty.Name().toLocal8Bit());
+        SerialPortLine line;
+        line.SelectPort(1);
+        QVERIFY(line.SetSettings(kModemSettings));
+        QVERIFY(line.Open());
+        const QByteArray lots(512 * 1024, 'A');
+        QVERIFY(line.Send(lots));
+
+        // The far end reads on its own thread while the close waits on this one.
+        QByteArray got;
+        std::thread reader([&] {
+            char buffer[4096];
+            pollfd ready{pty.Master(), POLLIN, 0};
+            while (got.size() < lots.size() + 4 && poll(&ready, 1, 5000) > 0) {
+                const ssize_t n = read(pty.Master(), buffer, sizeof buffer);
+                if (n > 0)
+                    got.append(buffer, n);
+            }
+        });
+        QVERIFY(line.Send("ATH\r"));
+        const bool closed = line.Close();
+        reader.join();
+        QVERIFY(closed);
+        QCOMPARE(got.size(), lots.size() + 4);
+        QVERIFY(got.endsWith("AATH\r"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDialer)
+#include "tst_dialer.moc"
