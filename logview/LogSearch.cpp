@@ -1,0 +1,31 @@
+// Case is ignored by putting both sides in capitals, character by character, so that a hit's
+// position in the capitals is its position in the text.
+#include "LogSearch.h"
+
+QString UpperCase(QStringView text)
+{
+    QString upper(text.size(), Qt::Uninitialized);
+    QChar* out = upper.data();
+    for (QChar c : text)
+        *out++ = c.toUpper();
+    return upper;
+}
+
+QString SearchText(const QString& box)
+{
+    qsizetype from = 0;
+    qsizetype to = box.size();
+    while (from < to && box[from] == u' ')
+        ++from;
+    while (to > from && box[to - 1] == u' ')
+        --to;
+    return UpperCase(QStringView(box).sliced(from, to - from));
+}
+
+qsizetype FindNext(QStringView text, QStringView selection, qsizetype selectionStart, QStringView search)
+{
+    if (search.isEmpty())
+        return -1;
+    const qsizetype start = UpperCase(selection) == search ? selectionStart + 1 : 0;
+    return UpperCase(text).indexOf(search, start);
+}

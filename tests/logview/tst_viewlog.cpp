@@ -1,0 +1,506 @@
+// The log viewer through its window: loading, the search, closing with and without changes,
+// the line without partner, a 20 MB log, where it opens, help, and failed file access; the
+// log compared byte for byte.
+#include "CallLog.h"
+#include "Cp1252.h"
+#include "Fonts.h"
+#include "MessageBox.h"
+#include "ProgramDir.h"
+#include "TestFiles.h"
+#include "Twips.h"
+#include "Unprivileged.h"
+#include "ViewLog.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kHeader = "   DATE       TIME    MM:SS     PHONE        NAME";
+const QByteArray kCall1 = "12-01-2026  10:00:00  01:00  555-1  Smith, Jo";
+const QByteArray kNotes1 = "Asked for SMITH's number";
+const QByteArray kCall2 = "12-02-2026  11:00:00  02:00  555-2  Goldsmith, Ann";
+const QByteArray kLone = "12-03-2026  12:00:00  03:00  555-3  Lone, Line";
+
+/// The lines, each ended by CR LF.
+QByteArray Crlf(const QList<QByteArray>& lines)
+{
+    QByteArray out;
+    for (const QByteArray& line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+const QByteArray kLog = Crlf({kHeader, kCall1, kNotes1, kCall2, ""});
+
+/// Characters a text box might change: a non-breaking space, a tab, an unassigned byte, a
+/// "ß" and a NUL.
+const QByteArray kOddNotes = QByteArray("nbsp\xA0tab\tx\x81y Stra\xDF" "e ") + QByteArray(1, '\0') + "end";
+const QByteArray kOddLog = Crlf({kHeader, kCall1, kOddNotes});
+
+const QDateTime kLongAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+
+enum class Way { Exit, Escape, TitleBar };
+enum class Edit { None, Type, TypeAndUndo, CutLastBreak };
+
+}  // namespace
+
+class TestViewLog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    // The main window the viewer opens over.
+    std::unique_ptr<QWidget> m_main;
+
+    QString LogFile() const { return m_dir->filePath(QStringLiteral("Kro_Phon.log")); }
+
+    static QDateTime Modified(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
+
+    /// The position of column col of line (0 is the header) in Text1.
+    static int Pos(const ViewLog& view, int line, int col)
+    {
+        return view.Text1->document()->findBlockByNumber(line).position() + col;
+    }
+
+    static void Select(ViewLog& view, int line, int col, int length)
+    {
+        QTextCursor c = view.Text1->textCursor();
+        c.setPosition(Pos(view, line, col));
+        c.setPosition(Pos(view, line, col + length), QTextCursor::KeepAnchor);
+        view.Text1->setTextCursor(c);
+    }
+
+    /// The user's edit: "Z" typed at the start of the text, typed and taken back, or the
+    /// text's last line break deleted.
+    static void Change(ViewLog& view, Edit edit)
+    {
+        QTextCursor c = view.Text1->textCursor();
+        switch (edit) {
+        case Edit::None:
+            break;
+        case Edit::Type:
+            QTest::keyClicks(view.Text1, QStringLiteral("Z"));
+            break;
+        case Edit::TypeAndUndo:
+            QTest::keyClicks(view.Text1, QStringLiteral("Z"));
+            QTest::keyClick(view.Text1, Qt::Key_Backspace);
+            break;
+        case Edit::CutLastBreak:
+            c.movePosition(QTextCursor::End);
+            c.deletePreviousChar();
+            break;
+        }
+    }
+
+    static void CloseBy(ViewLog& view, Way way)
+    {
+        switch (way) {
+        case Way::Exit:
+            view.b_Exit->click();
+            break;
+        case Way::Escape:
+            QTest::keyClick(view.Text1, Qt::Key_Escape);
+            break;
+        case Way::TitleBar: {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(view.windowHandle(), &close);
+            break;
+        }
+        }
+    }
+
+    std::unique_ptr<ViewLog> Open()
+    {
+        auto view = std::make_unique<ViewLog>(m_main.get());
+        view->show();
+        return view;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        SetProgramDir(m_dir->path());
+        m_main = std::make_unique<QWidget>();
+        MsgBoxSeam::Begin();
+    }
+    void cleanup()
+    {
+        MsgBoxSeam::End();
+        m_main.reset();
+        SetProgramDir({});
+        m_dir.reset();
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QRect>("twips");
+        QTest::newRow("Text1") << QRect(150, 195, 8340, 3480);
+        QTest::newRow("b_Search") << QRect(165, 3825, 1215, 390);
+        QTest::newRow("Text2") << QRect(1530, 3855, 2430, 315);
+        QTest::newRow("b_Exit") << QRect(7500, 3825, 975, 390);
+    }
+    void layout()
+    {
+        QFETCH(QRect, twips);
+        QVERIFY(Write(LogFile(), kLog));
+        ViewLog view(m_main.get());
+        QCOMPARE(view.objectName(), QStringLiteral("ViewLog"));
+        QCOMPARE(view.windowTitle(), QStringLiteral("Phone Log"));
+        QCOMPARE(view.size(), QSize(Px(8700), Px(4320)));
+        QCOMPARE(view.palette().color(QPalette::Window), QColor(192, 192, 192));
+        auto* control = view.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->geometry(), TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+        QCOMPARE(control->font(), control == view.Text1 ? FixedsysFont(9) : SansSerifFont(8.25));
+    }
+
+    // Captions and the kind of box each one is; Tab runs through the four controls in their
+    // order; Enter in the search box presses no button.
+    void controls()
+    {
+        QVERIFY(Write(LogFile(), kLog));
+        auto view = Open();
+        QApplication::setActiveWindow(view.get());
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QCOMPARE(view->b_Search->text(), QStringLiteral("&Search"));
+        QCOMPARE(view->b_Exit->text(), QStringLiteral("E&xit Log"));
+        QCOMPARE(view->Text1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(view->Text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(!view->Text1->isReadOnly());
+        QVERIFY(view->Text2->text().isEmpty());
+
+        QCOMPARE(QApplication::focusWidget(), view->Text1);
+        const QList<QWidget*> order = {view->b_Search, view->Text2, view->b_Exit, view->Text1};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QCOMPARE(view->Text1->toPlainText(), QString::fromLatin1(QByteArray(kLog).replace("\r\n", "\n")));
+
+        view->Text2->setFocus();
+        QTest::keyClick(view->Text2, Qt::Key_Return);
+        QVERIFY(view->isVisible());
+        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+
+    }
+
+    // Each step is one click on b_Search: "line:column" where the selected hit begins, "-"
+    // for "Not found." and "!" for "Nothing in the search box.", the selection kept.
+    void search_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("case ignored, hit after hit, no wrap")
+            << "smith" << QStringList{"1:36", "2:10", "3:40", "4:9", "-", "-"};
+        QTest::newRow("spaces around the text") << "  GOLDsmith " << QStringList{"3:36", "-"};
+        QTest::newRow("next search from the hit's second letter") << "aa" << QStringList{"4:15", "4:16", "-"};
+        QTest::newRow("sharp s is one letter") << QString::fromUtf8("straße") << QStringList{"4:0", "-"};
+        QTest::newRow("sharp s is no SS") << "strasse" << QStringList{"-"};
+        QTest::newRow("empty box") << "   " << QStringList{"!", "!"};
+    }
+    void search()
+    {
+        QFETCH(QString, box);
+        QFETCH(QStringList, steps);
+        const QString last = QString::fromUtf8("Straße 5 smIth aaa");
+        QVERIFY(Write(LogFile(), Crlf({kHeader, kCall1, kNotes1, kCall2, Cp1252::Encode(last)})));
+        auto view = Open();
+        QApplication::setActiveWindow(view.get());
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        view->Text2->setText(box);
+
+        for (const QString& step : steps) {
+            const QTextCursor before = view->Text1->textCursor();
+            view->Text2->setFocus();
+            view->b_Search->click();
+            QCOMPARE(QApplication::focusWidget(), view->Text1);
+            const QTextCursor after = view->Text1->textCursor();
+            if (step == u"-" || step == u"!") {
+                QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{step == u"-" ? "Not found." : "Nothing in the search box."});
+                QCOMPARE(after.anchor(), before.anchor());
+                QCOMPARE(after.position(), before.position());
+                continue;
+            }
+            QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+            const QStringList at = step.split(u':');
+            QCOMPARE(after.selectionStart(), Pos(*view, at[0].toInt(), at[1].toInt()));
+            QCOMPARE(after.selectedText().toUpper(), box.trimmed().toUpper());
+        }
+    }
+
+    // A selection of other text starts the search over; the user's own selection of an
+    // occurrence counts as a hit, and the search goes on after it.
+    void changedSelection()
+    {
+        QVERIFY(Write(LogFile(), Crlf({kHeader, kCall1, kNotes1, kCall2, "more smith"})));
+        auto view = Open();
+        view->Text2->setText(QStringLiteral("Smith"));
+        view->b_Search->click();
+        view->b_Search->click();
+        QCOMPARE(view->Text1->textCursor().selectionStart(), Pos(*view, 2, 10));
+
+        Select(*view, 0, 3, 4);
+        view->b_Search->click();
+        QCOMPARE(view->Text1->textCursor().selectionStart(), Pos(*view, 1, 36));
+
+        Select(*view, 3, 40, 5);
+        view->b_Search->click();
+        QCOMPARE(view->Text1->textCursor().selectionStart(), Pos(*view, 4, 5));
+        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QByteArray>("after");
+        const QStringList asked{"Save changes?"};
+        QTest::newRow("no edit") << kLog << Way::Exit << Edit::None << 0 << QStringList() << kLog;
+        QTest::newRow("no edit, trailing blank line")
+            << kLog + "\r\n" << Way::Escape << Edit::None << 0 << QStringList() << kLog + "\r\n";
+        QTest::newRow("no edit, odd characters") << kOddLog << Way::TitleBar << Edit::None << 0 << QStringList() << kOddLog;
+        QTest::newRow("edit taken back") << kLog << Way::Exit << Edit::TypeAndUndo << 0 << QStringList() << kLog;
+        QTest::newRow("edit, No") << kLog << Way::Escape << Edit::Type << kAnswerNo << asked << kLog;
+        QTest::newRow("edit, Yes, b_Exit") << kLog << Way::Exit << Edit::Type << kAnswerYes << asked
+                                           << "Z" + kLog + "\r\n";
+        QTest::newRow("edit, Yes, title bar") << kLog << Way::TitleBar << Edit::Type << kAnswerYes << asked
+                                              << "Z" + kLog + "\r\n";
+        QTest::newRow("edit, Yes, Esc, odd characters kept") << kOddLog << Way::Escape << Edit::Type << kAnswerYes << asked
+                                                             << "Z" + kOddLog + "\r\n";
+        QTest::newRow("last line end cut, Yes") << kLog << Way::Exit << Edit::CutLastBreak << kAnswerYes << asked
+                                                << kLog;
+    }
+    // However the window closes, Form_Unload runs once; it writes only a changed text, and
+    // only on Yes.
+    void closing()
+    {
+        QFETCH(QByteArray, log);
+        QFETCH(Way, way);
+        QFETCH(Edit, edit);
+        QFETCH(int, answer);
+        QFETCH(QStringList, shown);
+        QFETCH(QByteArray, after);
+        QVERIFY(Write(LogFile(), log));
+        {
+            QFile file(LogFile());
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(kLongAgo, QFileDevice::FileModificationTime));
+        }
+        auto view = Open();
+        QApplication::setActiveWindow(view.get());
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        Change(*view, edit);
+        if (answer != 0)
+            MsgBoxSeam::QueueAnswer(answer);
+        CloseBy(*view, way);
+        QVERIFY(!view->isVisible());
+        QCOMPARE(MsgBoxSeam::TakeShown(), shown);
+        QCOMPARE(ReadAll(LogFile()), after);
+        if (answer != kAnswerYes)
+            QCOMPARE(Modified(LogFile()), kLongAgo);
+
+        view->close();
+        view->Form_Unload();
+        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+    }
+
+    void missingLogIsCreated()
+    {
+        auto view = Open();
+        QCOMPARE(ReadAll(LogFile()), kHeader + "\r\n");
+        QCOMPARE(view->Text1->toPlainText(), QString::fromLatin1(kHeader + "\n"));
+        view->b_Exit->click();
+        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+        QCOMPARE(ReadAll(LogFile()), kHeader + "\r\n");
+    }
+
+    // A last line without partner is not shown, and a write-back keeps it: after the text,
+    // on a line of its own, then the blank line every write-back leaves. A blank last line
+    // is that blank line, and is not carried.
+    void lineWithoutPartner_data()
+    {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("carried");
+        const QByteArray paired = Crlf({kHeader, kCall1, kNotes1});
+        const QByteArray kept = Crlf({kHeader, kCall1, kNotes1, kLone});
+        QTest::newRow("odd line") << kept << Edit::Type << "Z" + kept + "\r\n" << true;
+        QTest::newRow("odd line without line end") << paired + kLone << Edit::Type << "Z" + kept + "\r\n" << true;
+        QTest::newRow("after a blank line") << Crlf({kHeader, kCall1, kNotes1, "", kLone}) << Edit::Type
+                                            << "Z" + kept + "\r\n" << true;
+        QTest::newRow("CR line ends") << kHeader + "\r" + kCall1 + "\r" + kNotes1 + "\r" + kLone + "\r" << Edit::Type
+                                      << "Z" + kept + "\r\n" << true;
+        QTest::newRow("text's last line end cut") << kept << Edit::CutLastBreak << kept + "\r\n" << true;
+        QTest::newRow("blank last line") << paired + "\r\n" << Edit::Type << "Z" + paired + "\r\n" << false;
+        QTest::newRow("spaces-only last line") << paired + "   \r\n" << Edit::Type << "Z" + paired + "\r\n" << false;
+    }
+    void lineWithoutPartner()
+    {
+        QFETCH(QByteArray, log);
+        QFETCH(Edit, edit);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, carried);
+        QVERIFY(Write(LogFile(), log));
+        auto view = Open();
+        QCOMPARE(view->Text1->toPlainText(), QString::fromLatin1(kHeader + "\n" + kCall1 + "\n" + kNotes1 + "\n"));
+        Change(*view, edit);
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        view->b_Exit->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Save changes?"});
+        QCOMPARE(ReadAll(LogFile()), after);
+        // From now on the line is paired with the blank line, and shown.
+        const LogContents contents = ReadLogEntries();
+        QCOMPARE(contents.entries.size(), carried ? 2 : 1);
+        QCOMPARE(contents.entries.last().callLine, QString::fromLatin1(carried ? kLone : kCall1));
+    }
+
+    // The whole of a 20 MB log is held: unchanged, nothing is written; a small edit writes it
+    // all back.
+    void bigLog()
+    {
+        QByteArray log = kHeader + "\r\n";
+        int entries = 0;
+        for (; log.size() < 20 * 1024 * 1024; ++entries)
+            log += kCall1 + "\r\n" + QByteArray::number(1000000 + entries) + " called about the order\r\n";
+        const qsizetype entrySize = (log.size() - kHeader.size() - 2) / entries;
+        log += Crlf({kCall2, "the last one"});
+        ++entries;
+        QVERIFY(Write(LogFile(), log));
+        {
+            QFile file(LogFile());
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(kLongAgo, QFileDevice::FileModificationTime));
+        }
+
+        auto view = Open();
+        QCOMPARE(view->Text1->blockCount(), 2 * entries + 2);
+        view->Text2->setText(QStringLiteral("LAST ONE"));
+        view->b_Search->click();
+        QCOMPARE(view->Text1->textCursor().selectionStart(), Pos(*view, 2 * entries, 4));
+        view->b_Exit->click();
+        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+        QCOMPARE(Modified(LogFile()), kLongAgo);
+        QVERIFY(ReadAll(LogFile()) == log);
+
+        view = Open();
+        const int entry = entries / 2;
+        QTextCursor c(view->Text1->document());
+        c.setPosition(Pos(*view, 1 + 2 * entry, 0));
+        c.insertText(QStringLiteral("Z"));
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        view->b_Exit->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Save changes?"});
+        QByteArray edited = log;
+        edited.insert(kHeader.size() + 2 + entry * entrySize, 'Z');
+        edited += "\r\n";
+        const QByteArray written = ReadAll(LogFile());
+        QCOMPARE(written.size(), edited.size());
+        QVERIFY(written == edited);
+    }
+
+    void opensOverTheMainWindow()
+    {
+        m_main->resize(Px(8730), Px(4635));
+        m_main->show();
+        m_main->move(123, 77);
+        QCOMPARE(m_main->pos(), QPoint(123, 77));
+        ViewLog view(m_main.get());
+        QCOMPARE(view.pos(), m_main->pos());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.frameGeometry().topLeft(), m_main->frameGeometry().topLeft());
+    }
+
+    void helpKey()
+    {
+        QVERIFY(Write(LogFile(), kLog));
+        auto view = Open();
+        QApplication::setActiveWindow(view.get());
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTest::keyClick(view->Text1, Qt::Key_F1);
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"The help viewer WinHelp could not be started."});
+
+        QFile script(m_dir->filePath(QStringLiteral("WinHelp")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QTest::keyClick(view->Text2, Qt::Key_F1);
+        QFile args(m_dir->filePath(QStringLiteral("args")));
+        QTRY_VERIFY(args.exists());
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(args.readAll()), m_dir->filePath(QStringLiteral("KRO_PHON.HLP")) + "\n140\n");
+        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+    }
+
+    // A log that cannot be written back keeps its old text, and the user is told; a log that
+    // cannot be read or created is shown read-only, so no write-back can replace it.
+    void fileErrors_data()
+    {
+        QTest::addColumn<int>("dirMode");
+        QTest::addColumn<int>("logMode");
+        // The beginnings of the texts shown; %1 stands for the log's path.
+        QTest::addColumn<QStringList>("shown");
+        const QString cannotWrite = QStringLiteral("Cannot write the call log %1: ");
+        QTest::newRow("read-only directory")
+            << 0x5555 << 0x6644
+            << QStringList{"Save changes?", "The changes could not be saved; the call log keeps its old text:\r" + cannotWrite};
+        QTest::newRow("unreadable log") << 0x7777 << 0 << QStringList{"Cannot read the call log %1: "};
+        QTest::newRow("directory in the way") << 0x7700 << -1 << QStringList{cannotWrite};
+    }
+    void fileErrors()
+    {
+        QFETCH(int, dirMode);
+        QFETCH(int, logMode);
+        QFETCH(QStringList, shown);
+        for (QString& text : shown)
+            text.replace(QStringLiteral("%1"), LogFile());
+        if (logMode < 0) {
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Kro_Phon.log")));
+        } else {
+            QVERIFY(Write(LogFile(), kLog));
+            QVERIFY(QFile::setPermissions(LogFile(), QFile::Permissions(logMode)));
+        }
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(dirMode)));
+        auto attempt = [&] {
+            auto view = Open();
+            const bool loaded = view->Text1->isReadOnly() == (shown.first() != u"Save changes?");
+            QTest::keyClicks(view->Text1, QStringLiteral("Z"));
+            MsgBoxSeam::QueueAnswer(kAnswerYes);
+            view->b_Exit->click();
+            const QStringList texts = MsgBoxSeam::TakeShown();
+            bool ok = loaded && texts.size() == shown.size();
+            for (qsizetype i = 0; ok && i < texts.size(); ++i)
+                ok = texts[i].startsWith(shown[i]);
+            if (!ok)
+                qWarning() << "read-only:" << view->Text1->isReadOnly() << "shown:" << texts;
+            return ok ? 0 : 1;
+        };
+        // Permissions hold for root only in a child process that has given up root.
+        const int result = dirMode == 0x7700 ? attempt() : RunUnprivileged(attempt);
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(0x7700)));
+        QCOMPARE(result, 0);
+        if (logMode < 0) {
+            QVERIFY(QFileInfo(LogFile()).isDir());
+        } else {
+            QVERIFY(QFile::setPermissions(LogFile(), QFile::Permissions(0x6600)));
+            QCOMPARE(ReadAll(LogFile()), kLog);
+        }
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Kro_Phon.log"});
+    }
+};
+
+QTEST_MAIN(TestViewLog)
+#include "tst_viewlog.moc"
