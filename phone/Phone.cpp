@@ -1,11 +1,14 @@
 // The main window's life: loading, leaving, help and the F1 key.
 #include "Phone.h"
 
+#include "About.h"
 #include "Cp1252.h"
 #include "Help.h"
 #include "MessageBox.h"
+#include "SerialLine.h"  // complete for MSComm, which the constructor must be able to destroy
 #include "Store.h"
 #include "Twips.h"
+#include "ViewLog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,7 +32,12 @@ Phone::Phone(QWidget* parent)
     connect(b_Clear, &QPushButton::clicked, this, &Phone::b_Clear_Click);
     connect(b_Save, &QPushButton::clicked, this, &Phone::b_Save_Click);
     connect(b_Del, &QPushButton::clicked, this, &Phone::b_Del_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(b_Dial[size_t(i)], &QPushButton::clicked, this, [this, i] { b_Dial_Click(i); });
+    connect(b_Notes, &QPushButton::clicked, this, &Phone::b_Notes_Click);
+    connect(b_ViewLog, &QPushButton::clicked, this, &Phone::b_ViewLog_Click);
     Combo1->installEventFilter(this);
+    Picture2->installEventFilter(this);
 
     // F1 anywhere in the window, whichever control has the focus.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -65,7 +73,15 @@ void Phone::b_Exit_Click()
 {
     if (MsgBox(QStringLiteral("Quit program?"), kYesNoQuestion) != kAnswerYes)
         return;
+    About about(this);
+    about.exec();
     close();
+}
+
+void Phone::b_ViewLog_Click()
+{
+    ViewLog viewer(this);
+    viewer.exec();
 }
 
 void Phone::b_Help_Click()
@@ -88,6 +104,9 @@ void Phone::HelpKey_Press()
 
 bool Phone::eventFilter(QObject* watched, QEvent* event)
 {
+    // The panel's frames go on its surface first; its own paint event then adds the border.
+    if (watched == Picture2 && event->type() == QEvent::Paint)
+        PaintPanel();
     if (watched == Combo1 && event->type() == QEvent::FocusOut)
         return Combo1_FocusOut(static_cast<QFocusEvent*>(event));
     return ListEvent(watched, event) || QWidget::eventFilter(watched, event);

@@ -1,11 +1,14 @@
 // The main window: the phone book's only permanent window.
 #pragma once
 
+#include "Dialer.h"
 #include "NameLists.h"
 
 #include <QWidget>
 
 #include <array>
+#include <chrono>
+#include <memory>
 
 class LimitedTextBox;
 class PictureBox;
@@ -16,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class SerialLine;
 
 // The dynamic property that carries a control's help topic number (0 or absent: none).
 constexpr char kHelpTopic[] = "helpTopic";
@@ -26,6 +30,7 @@ class Phone : public QWidget {
 public:
     /// Builds the window and loads it (Form_Load).
     explicit Phone(QWidget* parent = nullptr);
+    ~Phone() override;
 
     void Form_Load();
     /// Closes the data file and writes back what changed; runs once, however the window closes.
@@ -73,12 +78,31 @@ public:
     /// entry boxes only while tNotes is hidden, and the row of buttons.
     void Form_Paint();
 
+    /// Shows the whole call log in the log viewer; returns when the viewer has closed.
+    void b_ViewLog_Click();
+
+    // -- The contact's notes and calls (PhoneNotes.cpp) --
+    /// Opens the notes and the contact's calls over the lower part of the entry panel, or
+    /// closes them again.
+    void b_Notes_Click();
+
     // -- Dialing (PhoneDial.cpp) --
-    /// Dials the number of tPhone(Index), struck through until the call has ended.
+    /// Dials the number of tPhone(Index), struck through until the call has ended, then
+    /// repaints the window. While another dial runs it only says so.
     void b_Dial_Click(int Index);
-    /// Dials number through the modem and, once dialed, shows the calling window; returns
-    /// when the call has ended.
+    /// Dials number through the modem on serial port 1, or 2 when 1 cannot be opened, and
+    /// waits in the dialing window for the modem's "OK"; then asks the user to pick up, hangs
+    /// the modem up, closes the port and shows the calling window, returning when the call has
+    /// ended. A failure answer, the time-out, Cancel, neither port opening, and a number
+    /// holding control characters end it without the calling window, each but Cancel
+    /// with a message; every wait ends with the hang-up and the close. Touches the serial port.
     void DialNumber(const QString& number);
+
+    /// The serial port the modem is on, opened only during a dial. The first dial puts in
+    /// the machine's serial port when none is set; tests put in their own.
+    std::unique_ptr<SerialLine> MSComm;
+    /// How long a dial waits for the modem's answer (tests shorten it).
+    std::chrono::milliseconds DialTimeout = kDialTimeout;
 
     /// The three name lists, shown by Out1.
     NameLists Lists;
@@ -118,6 +142,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The frames of the row of buttons, drawn on the window (PhonePaint.cpp).
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -136,6 +162,9 @@ private:
     void PlaceMarker(int c);
     // Makes the record manager stand on the displayed entry again after a re-index.
     void RefindShownEntry(const ContactRecord& shown);
+    // The frames of the entry boxes, drawn on the panel from its paint event, before the
+    // panel draws its own border (PhonePaint.cpp).
+    void PaintPanel();
 
     bool m_unloaded = false;
     // The current line of a list when the mouse went down on it: a click on that same line
@@ -151,4 +180,6 @@ private:
     };
     // A category check is running: its own message boxes take the focus from the class box.
     bool m_checkingCategory = false;
+    // A dial is running, from the marker going on to its going off.
+    bool m_dialing = false;
 };

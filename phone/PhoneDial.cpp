@@ -1,6 +1,89 @@
-// Placeholder: dialing.
+// Dialing the number of a phone box through the modem, and the calling window after it.
 #include "Phone.h"
 
-void Phone::b_Dial_Click(int) {}
+#include "CallingWindow.h"
+#include "Dialer.h"
+#include "DialingWindow.h"
+#include "MessageBox.h"
+#include "SerialLine.h"
 
-void Phone::DialNumber(const QString&) {}
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+
+// The dial marker: the box being dialed shows its number struck through.
+void SetDialMarker(QLineEdit* box, bool on)
+{
+    QFont font = box->font();
+    font.setStrikeOut(on);
+    box->setFont(font);
+}
+
+}  // namespace
+
+// Here, where the serial line is a complete type.
+Phone::~Phone() = default;
+
+void Phone::b_Dial_Click(int Index)
+{
+    // The waiting window is modal, yet a click can still arrive from code or a queued event.
+    // A second dial would share the port and leave two boxes struck through.
+    if (m_dialing) {
+        MsgBox(QStringLiteral("A number is being dialed already; wait until that call has ended."));
+        return;
+    }
+    m_dialing = true;
+    QLineEdit* box = tPhone[size_t(Index)];
+    const QString number = box->text();
+    SetDialMarker(box, true);
+    DialNumber(number);
+    Form_Paint();
+    SetDialMarker(box, false);
+    m_dialing = false;
+}
+
+void Phone::DialNumber(const QString& number)
+{
+    if (HoldsControlCharacters(number)) {
+        MsgBox(QStringLiteral(
+            "This phone number holds characters a modem would take as commands; it was not dialed."));
+        return;
+    }
+    if (!MSComm)
+        MSComm = std::make_unique<SerialPortLine>();
+    SerialLine& port = *MSComm;
+    if (!OpenModemPort(port)) {
+        MsgBox(QStringLiteral("Modem not connected."));
+        return;
+    }
+
+    // Once the port is open a failing serial operation is not reported: the dial goes on to
+    // the hang-up and the close whatever happens.
+    port.DiscardInput();
+    port.Send(DialCommand(number));
+    DialEnd end = DialEnd::Waiting;
+    {
+        DialingWindow waiting(port, number, DialTimeout, this);
+        end = waiting.Run();
+    }
+    const bool dialComplete = end == DialEnd::Dialed;
+    if (dialComplete) {
+        // The user picks up while the modem is still off hook; the hang-up leaves the call
+        // to the handset.
+        QApplication::beep();
+        MsgBox(QStringLiteral("Pick up the phone and either press Enter or click OK."));
+    }
+    port.Send(HangUpCommand());
+    port.Close();
+
+    if (!dialComplete) {
+        // Told after the hang-up, so that the modem is not left off hook while the user reads.
+        const QString why = DialEndText(end);
+        if (!why.isEmpty())
+            MsgBox(why);
+        return;
+    }
+    CallingWindow calling(tPhone, tLName, tFName, this);
+    calling.exec();
+}

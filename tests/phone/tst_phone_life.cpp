@@ -6,6 +6,7 @@
 #include "Store.h"
 
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -78,7 +79,17 @@ private Q_SLOTS:
         Phone phone;
         phone.show();
         MsgBoxSeam::QueueAnswer(kAnswerYes);
+        // The About box comes before the window closes; its OK lets the program end.
+        QString about;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box != nullptr);
+            about = box->objectName();
+            QVERIFY(phone.isVisible());
+            box->findChild<QPushButton*>(QStringLiteral("b_Ok"))->click();
+        });
         phone.b_Exit->click();
+        QCOMPARE(about, QStringLiteral("About"));
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Quit program?"});
         QVERIFY(!phone.isVisible());
         QVERIFY(!DataFileOpen());
