@@ -3,7 +3,8 @@
 # where it waits for the window, closes it with Alt+F4 and checks a clean exit and a closed
 # data file; then in a phone book with an entry, which it picks from the NAMES list with a
 # mouse click and reads back from the name boxes; then it types a new entry, saves it, finds
-# it in the NAMES list, renames it and deletes it, and checks the files at exit.
+# it in the NAMES list, renames it and deletes it, opens the log viewer and the notes view,
+# leaves through E&xit and the About box, and checks the files at exit.
 set -euo pipefail
 
 progdir=$1
@@ -71,11 +72,18 @@ type_into() {
 # The keys of the data file's records; the program holds the file while it runs.
 records() { sqlite3 "$book/Kro_Phon.dta" "SELECT trim(substr(CAST(rec AS TEXT), 1, 60)) FROM contact ORDER BY key"; }
 
-# The text of the entry box at (x, y) in the window, copied to the clipboard.
+# The text of the entry box at (x, y) in the window, copied to the clipboard. The clipboard
+# holds a marker first, so that a copy the program has not made yet is not taken for one.
 box_text() {
+  printf '%s' '@@no copy@@' | xclip -selection clipboard -i >/dev/null 2>&1
   xdotool mousemove --window "$wid" "$1" "$2" click 1
   xdotool key --clearmodifiers ctrl+a ctrl+c
-  timeout 5 xclip -selection clipboard -o 2>/dev/null || true
+  local text
+  for _ in $(seq 50); do
+    text=$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)
+    [ "$text" != '@@no copy@@' ] && { printf '%s' "$text"; return; }
+    sleep 0.1
+  done
 }
 
 start "$book"
@@ -129,7 +137,48 @@ xdotool key Down
 xdotool key --clearmodifiers alt+d
 answer "Delete displayed entry?"
 answer "Deleted."
-quit
+
+# The log viewer opens over the window (creating the log) and closes with Esc, unchanged.
+xdotool windowfocus --sync "$wid"
+xdotool key --clearmodifiers alt+l
+viewer=$(timeout 10 xdotool search --sync --onlyvisible --name '^Phone Log$' | head -n 1) || fail "no log viewer"
+xdotool windowfocus --sync "$viewer"
+xdotool key Escape
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Phone Log$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Phone Log$' >/dev/null 2>&1 && fail "the log viewer did not close"
+[ "$(cat "$book/Kro_Phon.log")" = "$(printf '   DATE       TIME    MM:SS     PHONE        NAME\r')" ] ||
+  fail "the log is not the header line alone: $(cat -A "$book/Kro_Phon.log")"
+
+# The notes view shows the log box over the panel, and closes again.
+xdotool windowfocus --sync "$wid"
+xdotool key --clearmodifiers alt+n
+logbox=""
+for _ in $(seq 20); do
+  logbox=$(box_text 200 175)
+  case "$logbox" in "LOG:  (Changes made below will not be saved.)"*) break;; esac
+  sleep 0.2
+done
+case "$logbox" in "LOG:  (Changes made below will not be saved.)"*) ;; *) fail "the log box shows '$logbox'";; esac
+xdotool key --clearmodifiers alt+n
+
+# E&xit asks, shows the About box, and ends the program when it is closed.
+xdotool windowfocus --sync "$wid"
+xdotool key --clearmodifiers alt+x
+answer "Quit program?"
+about=""
+for _ in $(seq 100); do
+  about=$(xdotool search --onlyvisible --name '^Kro Phone Book$' 2>/dev/null | grep -vx "$wid" | head -n 1)
+  [ -n "$about" ] && break
+  sleep 0.1
+done
+[ -n "$about" ] || fail "no About box after Quit program?"
+xdotool windowfocus --sync "$about"
+xdotool key Return
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after the About box"
+rc=0; wait "$app_pid" || rc=$?
+app_pid=""
+[ "$rc" = 0 ] || fail "exit code $rc after E&xit"
 [ -z "$(records)" ] || fail "the data file still holds '$(records)' after the delete"
 # Added and deleted again: the lists are written back as they began.
 cmp -s "$book/Kro_Phon.0" "$work/names.new" || fail "the NAMES side file is not as it began: $(cat -A "$book/Kro_Phon.0" | head -30)"
