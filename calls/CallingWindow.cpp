@@ -3,6 +3,7 @@
 
 #include "CallLog.h"
 #include "Cp1252.h"
+#include "EntryFilter.h"
 #include "Fonts.h"
 #include "Help.h"
 #include "MessageBox.h"
@@ -59,38 +60,6 @@ QString ClockText(double seconds)
         .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-// What the notes box lets in. The notes are one line of the log, in Windows-1252: a pasted
-// line break (CR LF, CR or LF) becomes one space, so it cannot split the entry in two, and a
-// character Windows-1252 cannot hold is refused rather than logged as "?".
-class NotesFilter : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& pos) const override
-    {
-        QString kept;
-        kept.reserve(input.size());
-        int newPos = pos;
-        for (int i = 0; i < input.size(); ++i) {
-            const QChar c = input.at(i);
-            if (c == u'\r' && i + 1 < input.size() && input.at(i + 1) == u'\n') {
-                // The CR of a CR LF goes; its LF makes the space.
-            } else if (c == u'\r' || c == u'\n') {
-                kept.append(u' ');
-                continue;
-            } else if (Cp1252::CanEncode(c)) {
-                kept.append(c);
-                continue;
-            }
-            if (i < pos)
-                --newPos;
-        }
-        input = kept;
-        pos = newPos;
-        return Acceptable;
-    }
-};
-
 }  // namespace
 
 CallingWindow::CallingWindow(std::array<QLineEdit*, 2> tPhone, QLineEdit* tLName, QLineEdit* tFName, QWidget* parent,
@@ -131,7 +100,7 @@ void CallingWindow::CreateControls()
     Text1->setGeometry(TwipsRect(180, 750, 6240, 1515));
     // One line in a tall box: the text stands at its top.
     Text1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Text1->setValidator(new NotesFilter(Text1));
+    Text1->setValidator(new Cp1252Validator(Text1));
 
     Label1 = new QLabel(QStringLiteral("Notes:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -404,6 +404,8 @@ private Q_SLOTS:
             QStringLiteral("Zo\u00eb \u20ac\u00a0\u0178"));
         row("tLName refuses typed", "tLName", "", false, "type", QStringLiteral("A\u0141B\u2603"), "AB");
         row("tEmail drops pasted", "tEmail", "", false, "paste", QStringLiteral("a\u0141b\U0001F600c"), "abc");
+        // A line of the lists and of the log stays one line.
+        row("tLName takes a pasted break as a blank", "tLName", "", false, "paste", "Smith\r\nJones\nX", "Smith Jones X");
         row("Combo1 refuses typed", "Combo1", "", false, "type", QStringLiteral("A\u0141B"), "AB");
         row("Combo1 drops pasted", "Combo1", "", false, "paste", QStringLiteral("\u0141ondon"), "ondon");
         row("tNotes refuses typed", "tNotes", "", false, "type", QStringLiteral("a\u0141b\u20ac"), QStringLiteral("ab\u20ac"));

@@ -20,9 +20,17 @@ QValidator::State Cp1252Validator::validate(QString& input, int& pos) const
     kept.reserve(input.size());
     int newPos = pos;
     for (int i = 0; i < input.size(); ++i) {
-        if (Cp1252::CanEncode(input.at(i)))
-            kept.append(input.at(i));
-        else if (i < pos)
+        const QChar c = input.at(i);
+        if (c == u'\r' && i + 1 < input.size() && input.at(i + 1) == u'\n') {
+            // The CR of a CR LF goes; its LF makes the blank.
+        } else if (c == u'\r' || c == u'\n') {
+            kept.append(u' ');
+            continue;
+        } else if (Cp1252::CanEncode(c)) {
+            kept.append(c);
+            continue;
+        }
+        if (i < pos)
             --newPos;
     }
     input = kept;
