@@ -55,15 +55,20 @@ int main(int argc, char* argv[])
         return 1;
     QString error;
 
-    const double read = KeyOrderRead();
     NameLists lists;
     const auto l0 = Clock::now();
     lists.LoadLists();
     const double load = Seconds(Clock::now() - l0);
-    const auto r0 = Clock::now();
-    lists.RebuildLists();
-    const double rebuild = Seconds(Clock::now() - r0);
-    const double read2 = KeyOrderRead();
+    // The best of three of each, taken in turns, so that a busy moment of the machine spoils
+    // neither figure.
+    double plain = 1e9;
+    double rebuild = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        plain = std::min(plain, KeyOrderRead());
+        const auto r0 = Clock::now();
+        lists.RebuildLists();
+        rebuild = std::min(rebuild, Seconds(Clock::now() - r0));
+    }
 
     const auto s0 = Clock::now();
     lists.SaveLists(&error);
@@ -82,11 +87,10 @@ int main(int argc, char* argv[])
     const double addMax = *std::max_element(adds.begin(), adds.end());
     CloseDataFile();
 
-    const double plain = std::min(read, read2);
     std::printf("lines in the lists            %d, %d, %d\n", lists.Out[0].Count(), lists.Out[1].Count(),
                 lists.Out[2].Count());
-    std::printf("plain key-order read          %.3f s\n", plain);
-    std::printf("RebuildLists                  %.3f s = %.2f x the read (targets 0.6 s, 2 x)\n", rebuild,
+    std::printf("plain key-order read, best of 3 %.3f s\n", plain);
+    std::printf("RebuildLists, best of 3       %.3f s = %.2f x the read (targets 0.6 s, 2 x)\n", rebuild,
                 rebuild / plain);
     std::printf("LoadLists                     %.3f s\n", load);
     std::printf("AddToLists, median / max      %.3f / %.3f ms (target 2 ms)\n", addMedian, addMax);

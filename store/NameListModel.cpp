@@ -44,10 +44,18 @@ void NameListModel::Remove(int i)
     endRemoveRows();
 }
 
+namespace {
+
+// Room for the entries of a session: filing one never has to move the whole list to grow it.
+constexpr qsizetype kSpareLines = 1024;
+
+}  // namespace
+
 void NameListModel::SetLines(Lines lines)
 {
     beginResetModel();
     m_lines = std::move(lines);
+    m_lines.reserve(m_lines.size() + kSpareLines);
     m_headingRows = ListRules::HeadingRows(m_lines);
     endResetModel();
 }
@@ -62,6 +70,7 @@ Lines NameListModel::BeginReplace()
 void NameListModel::EndReplace(Lines lines)
 {
     m_lines = std::move(lines);
+    m_lines.reserve(m_lines.size() + kSpareLines);
     m_headingRows = ListRules::HeadingRows(m_lines);
     endResetModel();
 }

@@ -161,7 +161,6 @@ void NameLists::RebuildLists()
     BatchQueue<Head> heads;
     BatchQueue<Company> companies;
     std::thread names([&] {
-        old = {};
         std::vector<Head> batch;
         std::vector<Company> forward;
         while (heads.Pop(&batch)) {
@@ -178,6 +177,8 @@ void NameLists::RebuildLists()
         companies.Close();
     });
     std::thread company([&] {
+        // The old lines are let go here, while the first entries are still being read.
+        old = {};
         std::vector<Company> batch;
         while (companies.Pop(&batch)) {
             for (const auto& [line, heading] : batch)
