@@ -236,7 +236,7 @@ LogContents ReadLogEntries()
         return contents;
     contents.exists = true;
     QByteArray bytes;
-    if (!ReadWhole(path, &bytes, nullptr))
+    if (!ReadWhole(path, &bytes, &contents.readError))
         return contents;
 
     const std::vector<QByteArrayView> lines = SplitLines(bytes);
@@ -247,6 +247,10 @@ LogContents ReadLogEntries()
     contents.entries.reserve(qsizetype(calls.size()));
     for (size_t call : calls)
         contents.entries.append({Cp1252::Decode(lines[call]), Cp1252::Decode(lines[call + 1])});
+    // Lines after the last pair: none, the last line alone, or a blank line and the last one.
+    const size_t paired = calls.empty() ? 1 : calls.back() + 2;
+    if (paired < lines.size() && !IsBlank(lines.back()))
+        contents.unpairedLine = Cp1252::Decode(lines.back());
     return contents;
 }
 

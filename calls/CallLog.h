@@ -41,13 +41,19 @@ struct LogContents {
     QString header;
     QList<LogEntry> entries;
     bool exists = false;
+    /// The last line, when the pairing leaves it without partner and it is not blank (a
+    /// blank one is the line a write-back leaves at the end); null otherwise.
+    QString unpairedLine;
+    /// Empty when the log was read whole; else why it could not be, and the rest is empty.
+    QString readError;
 };
 
 /// Reads the log by the pairing rule: the first line is the header (empty for an empty
 /// file); then lines pair up as call line and notes line, one blank line (empty or spaces
 /// only) being skipped where a call line is expected; a last line without partner is not
-/// returned. Lines may end with CR LF, LF or CR. exists is false, and the rest empty, when
-/// there is no log. Never fails: when a scratch file cannot be moved back, the entries are
+/// returned but kept in unpairedLine. Lines may end with CR LF, LF or CR. exists is false,
+/// and the rest empty, when there is no log; readError says why a log could not be read.
+/// Never fails otherwise: when a scratch file cannot be moved back, the entries are
 /// read from it, since it holds the complete log. Touches nothing when there is nothing
 /// to recover.
 LogContents ReadLogEntries();

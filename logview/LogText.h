@@ -3,24 +3,12 @@
 
 #include "CallLog.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 /// The log text: the header line, then every entry's call line and notes line, each line
 /// (the last one included) ended by CR LF. Empty when there is no log.
 QString LogText(const LogContents& contents);
-
-/// The whole log, as bytes. Returns false and fills *error when it cannot be read.
-/// Touches nothing.
-bool ReadWholeLog(QByteArray* bytes, QString* error);
-
-/// The last line of the log's bytes that the pairing rule leaves without a partner (an odd
-/// number of lines after the header), decoded; a null string when there is none, or when it
-/// is blank. A blank one is the blank line a write-back leaves at the end, and readers skip
-/// it. Lines end with CR LF, LF or CR, as for the log's readers.
-QString UnpairedLastLine(QByteArrayView bytes);
 
 /// logText as a text box holds it: every CR LF becomes "\n". The lines of a log text hold no
 /// CR or LF of their own, so LogTextOfBox gives logText back exactly.

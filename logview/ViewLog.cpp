@@ -106,12 +106,12 @@ void ViewLog::Form_Load()
     QString error;
     bool whole = CreateLogIfMissing(&error);
     const LogContents contents = ReadLogEntries();
-    // The line without partner is not shown; it is found in the log's own bytes, and a log
-    // that cannot be read here may have been read as empty above.
-    QByteArray bytes;
-    if (whole && contents.exists)
-        whole = ReadWholeLog(&bytes, &error);
-    m_unpaired = whole ? UnpairedLastLine(bytes) : QString();
+    if (whole && !contents.readError.isEmpty()) {
+        whole = false;
+        error = contents.readError;
+    }
+    // The line without partner is not shown, but goes back with an edited text.
+    m_unpaired = whole ? contents.unpairedLine : QString();
 
     LoadedText = LogText(contents);
     Text1->setPlainText(BoxText(LoadedText));
