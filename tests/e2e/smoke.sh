@@ -42,11 +42,16 @@ start() {
 quit() {
   xdotool windowfocus --sync "$wid"
   xdotool key --clearmodifiers alt+F4
+  ended "Alt+F4"
+}
+
+# The program ends, within ten seconds, with exit code 0.
+ended() {
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Alt+F4"
+  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after $1"
   rc=0; wait "$app_pid" || rc=$?
   app_pid=""
-  [ "$rc" = 0 ] || fail "exit code $rc"
+  [ "$rc" = 0 ] || fail "exit code $rc after $1"
 }
 
 # Waits for a message box and answers it with Enter (Yes or OK).
@@ -174,11 +179,7 @@ done
 [ -n "$about" ] || fail "no About box after Quit program?"
 xdotool windowfocus --sync "$about"
 xdotool key Return
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after the About box"
-rc=0; wait "$app_pid" || rc=$?
-app_pid=""
-[ "$rc" = 0 ] || fail "exit code $rc after E&xit"
+ended "E&xit and the About box"
 [ -z "$(records)" ] || fail "the data file still holds '$(records)' after the delete"
 # Added and deleted again: the lists are written back as they began.
 cmp -s "$book/Kro_Phon.0" "$work/names.new" || fail "the NAMES side file is not as it began: $(cat -A "$book/Kro_Phon.0" | head -30)"
