@@ -158,9 +158,7 @@ void Phone::Out1_Click(int Index)
         return;
     if (entry) {
         KeyBuffer = KeyOf(t, Index);
-        unsigned short length = ContactRecord::kSize;
-        Status = btrcall(Btr::GetEqual, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(),
-                         short(KeyBuffer.size()), KeyNumber);
+        Status = CallDataFile(Btr::GetEqual);
         if (Status == Btr::Success)
             ShowRecord();
         else
@@ -187,9 +185,7 @@ void Phone::RefindShownEntry(const ContactRecord& shown)
     if (SaveOp != Btr::Update)
         return;
     KeyBuffer = shown.Key();
-    unsigned short length = ContactRecord::kSize;
-    Status = btrcall(Btr::GetEqual, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(),
-                     short(KeyBuffer.size()), KeyNumber);
+    Status = CallDataFile(Btr::GetEqual);
     if (Status != Btr::Success) {
         RecordBuffer = shown;
         SaveOp = Btr::Insert;

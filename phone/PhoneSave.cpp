@@ -9,18 +9,6 @@
 
 #include <QLineEdit>
 
-namespace {
-
-short Call(short operation)
-{
-    KeyBuffer = RecordBuffer.Key();
-    unsigned short length = ContactRecord::kSize;
-    return btrcall(operation, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), short(KeyBuffer.size()),
-                   KeyNumber);
-}
-
-}  // namespace
-
 void Phone::b_Save_Click()
 {
     if ((TrimRight(tLName->text()) + TrimRight(tFName->text())).isEmpty()) {
@@ -40,7 +28,8 @@ void Phone::b_Save_Click()
     // file has taken the change, so a refused save leaves lists and log as they were.
     const ContactRecord stored = RecordBuffer;
     PackRecord();
-    Status = Call(SaveOp);
+    KeyBuffer = RecordBuffer.Key();
+    Status = CallDataFile(SaveOp);
     if (Status != Btr::Success) {
         // A later save of the found entry still needs the name it has in the file.
         if (SaveOp == Btr::Update)
@@ -68,9 +57,7 @@ void Phone::b_Del_Click()
     ShowRecord();
     if (MsgBox(QStringLiteral("Delete displayed entry?"), kYesNoQuestion) != kAnswerYes)
         return;
-    unsigned short length = ContactRecord::kSize;
-    Status = btrcall(Btr::Delete, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), short(KeyBuffer.size()),
-                     KeyNumber);
+    Status = CallDataFile(Btr::Delete);
     if (Status != Btr::Success) {
         ShowStatus();
         return;

@@ -189,9 +189,7 @@ void NameLists::RebuildLists()
     std::vector<Head> batch;
     batch.reserve(kBatch);
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
-    unsigned short length = ContactRecord::kSize;
-    Status = btrcall(Btr::GetFirst, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(),
-                     short(KeyBuffer.size()), KeyNumber);
+    Status = CallDataFile(Btr::GetFirst);
     while (Status == Btr::Success) {
         batch.emplace_back();
         std::memcpy(batch.back().data(), RecordBuffer.Data(), kListedBytes);
@@ -200,8 +198,7 @@ void NameLists::RebuildLists()
             batch.reserve(kBatch);
         }
         changed = true;
-        Status = btrcall(Btr::GetNext, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(),
-                         short(KeyBuffer.size()), KeyNumber);
+        Status = CallDataFile(Btr::GetNext);
     }
     heads.Push(std::move(batch));
     heads.Close();

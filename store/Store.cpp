@@ -58,14 +58,19 @@ bool OpenDataFile()
     DataFileName = QStringLiteral("KRO_PHON.DTA");
     KeyNumber = 0;
     KeyBuffer = QFile::encodeName(ProgramFile(DataFileName));
-    unsigned short length = ContactRecord::kSize;
-    Status = btrcall(Btr::Open, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), short(KeyBuffer.size()),
-                     KeyNumber);
+    Status = CallDataFile(Btr::Open);
     if (Status > 0) {
         ShowStatus();
         return false;
     }
     return true;
+}
+
+short CallDataFile(short operation)
+{
+    unsigned short length = ContactRecord::kSize;
+    return btrcall(operation, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), short(KeyBuffer.size()),
+                   KeyNumber);
 }
 
 void CloseDataFile()

@@ -42,5 +42,10 @@ bool StartRecordManager();
 /// it is missing. On failure shows the status and returns false: the caller ends the program.
 bool OpenDataFile();
 
+/// One record-manager call on the data file with the program-wide position block, record
+/// buffer (2000 bytes), key buffer and key number. Returns the status; Status is the
+/// caller's to set.
+short CallDataFile(short operation);
+
 /// Closes the data file; the status is stored in Status and not reported.
 void CloseDataFile();
