@@ -5,17 +5,19 @@
 #include "ContactRecord.h"
 #include "Cp1252.h"
 #include "ProgramDir.h"
+#include "WholeFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +45,9 @@ QString CannotWrite(const QString& path, const QString& reason)
 std::vector<QByteArrayView> SplitLines(QByteArrayView bytes)
 {
     std::vector<QByteArrayView> lines;
+    // An empty file may come as a null pointer, which memchr must not be given.
+    if (bytes.isEmpty())
+        return lines;
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     auto next = [end](const char* from, char c) {
@@ -121,35 +126,41 @@ bool CanEncode(const QString& text)
 
 bool ReadWhole(const QString& path, QByteArray* bytes, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, QStringLiteral("Cannot read the call log %1: %2").arg(path, file.errorString()));
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Fail(error, QStringLiteral("Cannot read the call log %1: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!ReadWholeFile(path, bytes, &reason))
+        return Fail(error, QStringLiteral("Cannot read the call log %1: %2").arg(path, reason));
     return true;
 }
 
-/// Replaces the file at path as a whole: the new content goes to a temporary file beside it,
-/// which takes the file's place only when complete, so a crash leaves the old or the new.
+/// Replaces the file at path as a whole: the old file stays until the new one is complete
+/// and on disk, so a crash or a full disk leaves the old or the new.
 bool WriteWhole(const QString& path, QByteArrayView bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        return Fail(error, CannotWrite(path, file.errorString()));
+    QString reason;
+    if (!ReplaceWholeFile(path, bytes, &reason))
+        return Fail(error, CannotWrite(path, reason));
     return true;
 }
 
-/// False when the last byte of a non-empty file is no line end. A log edited by another tool
-/// may end that way, and an entry appended to it would be glued to its last line and throw
-/// the pairing of everything after it off by one. Reads one byte, however long the log.
-bool EndsWithLineEnd(const QString& path, qint64 size)
+/// text in the log's bytes, as one line: a CR or LF (a name written by another program may
+/// hold one) would split the line and throw the pairing off, so each becomes a blank.
+QByteArray OneLine(const QString& text)
 {
-    QFile file(path);
-    char last = '\n';
-    if (size > 0 && file.open(QIODevice::ReadOnly) && file.seek(size - 1))
-        file.getChar(&last);
-    return last == '\n' || last == '\r';
+    QByteArray bytes = Cp1252::Encode(text);
+    std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return bytes;
+}
+
+/// Whether an entry appended to the log would pair with a line of its own: false when the
+/// pairing leaves a line over at the end (a call line whose notes line was lost, or a second
+/// blank line), which the new call line would take for its partner. A single blank line at
+/// the end is fine; readers skip it before the new call line.
+bool EndsInStep(const std::vector<QByteArrayView>& lines, const std::vector<size_t>& calls)
+{
+    size_t rest = calls.empty() ? 1 : calls.back() + 2;
+    if (rest < lines.size() && IsBlank(lines[rest]))
+        ++rest;
+    return rest >= lines.size();
 }
 
 std::filesystem::path FsPath(const QString& path)
@@ -204,23 +215,64 @@ bool AppendCallEntry(const QString& callLine, const QString& notesLine, QString*
     if (!RecoverLogFromScratch(error))
         return false;
     const QString path = LogPath();
-    const QFileInfo info(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
+    const auto failed = [&](int err, const QString& more = {}) {
+        ::close(fd);
+        return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(err)) + more));
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return failed(errno);
+    const off_t oldSize = st.st_size;
+
+    // The whole log is looked at to see where the pairing stands at its end.
+    QByteArray old;
+    QString reason;
+    if (oldSize > 0 && !ReadWholeFile(path, &old, &reason)) {
+        ::close(fd);
+        return Fail(error, QStringLiteral("Cannot read the call log %1: %2").arg(path, reason));
+    }
     QByteArray bytes;
     // An empty file has no header line either, and its first line would be taken for one.
-    if (!info.exists() || (info.isFile() && info.size() == 0))
+    if (old.isEmpty()) {
         bytes.append(kHeader).append(kCrLf);
-    else if (info.isFile() && !EndsWithLineEnd(path, info.size()))
-        bytes += kCrLf;
-    bytes += Cp1252::Encode(callLine) + kCrLf + Cp1252::Encode(notesLine) + kCrLf;
+    } else {
+        // A last line without line end (a log edited by another tool) would be glued to the
+        // new call line.
+        if (old.back() != '\n' && old.back() != '\r')
+            bytes += kCrLf;
+        const std::vector<QByteArrayView> lines = SplitLines(old);
+        // A line left over takes an empty notes line, so that the new entry pairs with its own.
+        if (!EndsInStep(lines, CallLines(lines)))
+            bytes += kCrLf;
+    }
+    bytes += OneLine(callLine) + kCrLf + OneLine(notesLine) + kCrLf;
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
-        return Fail(error, CannotWrite(path, file.errorString()));
-    if (::fsync(file.handle()) != 0)
-        return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return Fail(error, CannotWrite(path, file.errorString()));
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    int err = 0;
+    while (left > 0 && err == 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n > 0) {
+            p += n;
+            left -= n;
+        } else if (n == 0 || errno != EINTR) {
+            err = n == 0 ? EIO : errno;
+        }
+    }
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (err != 0) {
+        // The entry is not in the log, as the message says: what part of it was written goes.
+        if (::ftruncate(fd, oldSize) != 0 || ::fsync(fd) != 0)
+            return failed(err, QStringLiteral("; the log may now end with a part of this entry"));
+        return failed(err);
+    }
+    if (::close(fd) != 0)
+        return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))
+                                                 + QStringLiteral("; the log may now end with a part of this entry")));
     return true;
 }
 
@@ -275,7 +327,7 @@ bool RenameInLog(const QString& oldName, const QString& lastName, const QString&
     // A name that Windows-1252 cannot hold is in no line of the log.
     const QString old = TrimRight(oldName);
     const QByteArray from = CanEncode(old) ? Cp1252::Encode(old) : QByteArray();
-    const QByteArray to = Cp1252::Encode(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
+    const QByteArray to = OneLine(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
 
     const std::vector<QByteArrayView> lines = SplitLines(bytes);
     const std::vector<size_t> calls = CallLines(lines);

@@ -23,11 +23,14 @@ bool RecoverLogFromScratch(QString* error);
 /// Returns false and fills *error when the recovery or the write fails. Touches the log.
 bool CreateLogIfMissing(QString* error);
 
-/// Appends one call line and one notes line to the log and flushes them to disk, creating
+/// Appends one call line and one notes line to the log and syncs them to disk, creating
 /// the log with its header line when it is missing (or empty), and first ending a last line
-/// left without line end. The log is opened for appending; only its size and last byte are
-/// looked at, so the cost does not grow with the log. Returns false and fills *error when
-/// the recovery or a write fails. Touches the log.
+/// left without line end. When the pairing leaves a line over at the end of the log (a call
+/// line whose notes line was lost, a second blank line), an empty line is written first, so
+/// that the new entry pairs with its own lines: the whole log is read for that. A CR or LF in
+/// either line becomes a blank. Returns false and fills *error when the recovery, the read
+/// or a write fails; the log is then cut back to its old length (the message says when even
+/// that failed). Touches the log.
 bool AppendCallEntry(const QString& callLine, const QString& notesLine, QString* error);
 
 /// One logged call: its call line and its notes line, as read.
@@ -59,7 +62,7 @@ struct LogContents {
 LogContents ReadLogEntries();
 
 /// Makes the log hold exactly text followed by CR LF, replacing it as a whole (the old log
-/// stays until the new one is complete). Returns false and fills *error when the recovery or
+/// stays until the new one is complete and on disk). Returns false and fills *error when the recovery or
 /// the write fails. Touches the log.
 bool ReplaceLogText(const QString& text, QString* error);
 
@@ -67,9 +70,9 @@ bool ReplaceLogText(const QString& text, QString* error);
 /// stored; the new name text is lastName and firstName, each trimmed of leading and trailing
 /// blanks, joined by ", ". A call line (by the pairing rule) belongs to the contact when its
 /// name column is exactly oldName: with trailing blanks removed it ends with two blanks and
-/// oldName. Such a line becomes everything before oldName followed by the new name text; all
-/// other lines are copied unchanged, and every line is written with CR LF. The log is
-/// rewritten as a whole even when nothing changes, and replaced only once the new one is
-/// complete. A missing log is left missing (returns true). Returns false and fills *error
+/// oldName. Such a line becomes everything before oldName followed by the new name text (a
+/// CR or LF in it becoming a blank); all other lines are copied unchanged, and every line is
+/// written with CR LF. The log is rewritten as a whole even when nothing changes, and
+/// replaced only once the new one is complete and on disk. A missing log is left missing (returns true). Returns false and fills *error
 /// when the recovery, the read or the write fails; the old log is then kept. Touches the log.
 bool RenameInLog(const QString& oldName, const QString& lastName, const QString& firstName, QString* error);

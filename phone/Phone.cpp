@@ -53,10 +53,14 @@ Phone::Phone(QWidget* parent)
 void Phone::Form_Load()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Lists.LoadLists();
+    QString error;
+    const bool read = Lists.LoadLists(&error);
     for (const QByteArray& category : Lists.ClassHeadings)
         AddToCombo(Cp1252::Decode(category));
     QApplication::restoreOverrideCursor();
+    if (!read)
+        MsgBox(QStringLiteral("A list file could not be read; its list is incomplete and will not be saved:\r")
+               + error + QStringLiteral("\rClick \"Reindex\" in the NAMES list to rebuild the lists from the data file."));
 }
 
 void Phone::Form_Unload()

@@ -1,6 +1,7 @@
 // Finding and browsing: the list buttons, the letter strip, picking a line, re-indexing.
 #include "Phone.h"
 
+#include "Cp1252.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
 #include "RecordManager.h"
@@ -149,6 +150,21 @@ void Phone::Picture1_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
     list->setCurrentIndex(item);
 }
 
+namespace {
+
+// A re-index that stopped before the end of the data file changed nothing; the user learns
+// how far it got and why.
+QString ReindexStoppedText(const NameLists::Rebuilt& rebuilt)
+{
+    QString text = QStringLiteral("Reindexing stopped after %1 entries").arg(rebuilt.filed);
+    if (!rebuilt.lastName.isEmpty())
+        text += QStringLiteral(" (the last one read: %1)").arg(Cp1252::Decode(rebuilt.lastName));
+    return text + QStringLiteral(": the data file is damaged (%1).\rThe lists are kept as they were.")
+                      .arg(StatusText(rebuilt.status));
+}
+
+}  // namespace
+
 void Phone::Out1_Click(int Index)
 {
     const QModelIndex current = Out1[size_t(Index)]->currentIndex();
@@ -169,10 +185,13 @@ void Phone::Out1_Click(int Index)
         const ContactRecord shown = RecordBuffer;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const ListUpdate update(this);
-        Lists.RebuildLists();
+        const NameLists::Rebuilt rebuilt = Lists.RebuildLists();
         RefindShownEntry(shown);
         QApplication::restoreOverrideCursor();
-        MsgBox(QStringLiteral("Reindexing completed."));
+        if (rebuilt.Complete())
+            MsgBox(QStringLiteral("Reindexing completed."));
+        else
+            MsgBox(ReindexStoppedText(rebuilt));
     }
 }
 

@@ -263,10 +263,35 @@ QByteArray FormatSideFile(const Lines& lines)
     for (const QByteArray& line : lines) {
         if (IsEntryLine(line))
             out += '-';
+        const qsizetype from = out.size();
         out += TrimBoth(line);
+        std::replace_if(out.begin() + from, out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         out += "\r\n";
     }
     return out;
+}
+
+Lines RequiredLines(int list)
+{
+    Lines lines;
+    if (list == kClassList)
+        return lines;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        lines.append(QByteArray(1, c));
+    lines.append("?");
+    if (list == kNamesList)
+        lines.append("Reindex");
+    return lines;
+}
+
+Lines WithRequiredLines(Lines lines, int list)
+{
+    const Lines required = RequiredLines(list);
+    for (const QByteArray& line : required) {
+        if (!lines.contains(line))
+            lines.append(line);
+    }
+    return lines;
 }
 
 // --- ListBuilder ---------------------------------------------------------------------------

@@ -75,8 +75,19 @@ std::vector<int> HeadingRows(const Lines& lines);
 /// also added to *unmarked when given.
 Lines ParseSideFile(QByteArrayView bytes, Lines* unmarked = nullptr);
 /// The side file of a list: entry lines as "-" and their text without leading and trailing
-/// blanks, other lines without leading and trailing blanks; every line ends with CR LF.
+/// blanks, other lines without leading and trailing blanks; every line ends with CR LF. A CR
+/// or LF inside a line (a name written by another program may hold one) becomes a blank, so
+/// that every line reads back as one.
 QByteArray FormatSideFile(const Lines& lines);
+
+/// The heading lines list k cannot do without, in their order, as a new phone book's side file
+/// holds them: "A" to "Z" and "?" in the NAMES and Company lists, then "Reindex" (the only
+/// way to a re-index) in the NAMES list; none in the Class list.
+Lines RequiredLines(int list);
+
+/// lines with the required lines of list k that it lacks appended in their order, for a list
+/// whose side file could be read only in part.
+Lines WithRequiredLines(Lines lines, int list);
 
 /// Files many entries into a list at once, with exactly the result of placing them one by
 /// one, but without scanning the whole list for each: the list is held as its fixed lines

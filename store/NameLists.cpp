@@ -3,10 +3,11 @@
 
 #include "ProgramDir.h"
 #include "RecordManager.h"
+#include "WholeFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -20,14 +21,29 @@ QString NameLists::SideFilePath(int k)
     return ProgramFile(QStringLiteral("Kro_Phon.%1").arg(k));
 }
 
-void NameLists::LoadLists()
+bool NameLists::LoadLists(QString* error)
 {
     ClassHeadings.clear();
+    QStringList failed;
     for (int k = 0; k < 3; ++k) {
-        QFile file(SideFilePath(k));
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        Out[size_t(k)].SetLines(ParseSideFile(bytes, k == kClassList ? &ClassHeadings : nullptr));
+        const QString path = SideFilePath(k);
+        QByteArray bytes;
+        QString reason;
+        m_unreadable[size_t(k)] = QFileInfo::exists(path) && !ReadWholeFile(path, &bytes, &reason);
+        Lines lines;
+        if (m_unreadable[size_t(k)]) {
+            failed.append(QStringLiteral("%1: %2").arg(path, reason));
+            // What came before the error, without a last line that may be cut short.
+            bytes.truncate(std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1);
+            lines = WithRequiredLines(ParseSideFile(bytes, k == kClassList ? &ClassHeadings : nullptr), k);
+        } else {
+            lines = ParseSideFile(bytes, k == kClassList ? &ClassHeadings : nullptr);
+        }
+        Out[size_t(k)].SetLines(std::move(lines));
     }
+    if (!failed.isEmpty() && error != nullptr)
+        *error = failed.join(u'\r');
+    return failed.isEmpty();
 }
 
 bool NameLists::SaveLists(QString* error)
@@ -36,11 +52,12 @@ bool NameLists::SaveLists(QString* error)
         return true;
     QStringList failed;
     for (int k = 0; k < 3; ++k) {
+        if (m_unreadable[size_t(k)])
+            continue;
         const QString path = SideFilePath(k);
-        const QByteArray bytes = FormatSideFile(Out[size_t(k)].AllLines());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            failed.append(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        QString reason;
+        if (!ReplaceWholeFile(path, FormatSideFile(Out[size_t(k)].AllLines()), &reason))
+            failed.append(QStringLiteral("%1: %2").arg(path, reason));
     }
     if (!failed.isEmpty() && error != nullptr)
         *error = failed.join(u'\r');
@@ -141,7 +158,12 @@ constexpr size_t kBatch = 1024;
 
 }  // namespace
 
-void NameLists::RebuildLists()
+bool NameLists::Rebuilt::Complete() const
+{
+    return status == Btr::EndOfFile;
+}
+
+NameLists::Rebuilt NameLists::RebuildLists()
 {
     // The lists are rebuilt in one piece; the views see them again only when it is done.
     std::array<Lines, 3> old;
@@ -177,8 +199,6 @@ void NameLists::RebuildLists()
         companies.Close();
     });
     std::thread company([&] {
-        // The old lines are let go here, while the first entries are still being read.
-        old = {};
         std::vector<Company> batch;
         while (companies.Pop(&batch)) {
             for (const auto& [line, heading] : batch)
@@ -186,6 +206,7 @@ void NameLists::RebuildLists()
         }
     });
 
+    Rebuilt rebuilt;
     std::vector<Head> batch;
     batch.reserve(kBatch);
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
@@ -197,16 +218,30 @@ void NameLists::RebuildLists()
             heads.Push(std::move(batch));
             batch.reserve(kBatch);
         }
-        changed = true;
+        ++rebuilt.filed;
         Status = CallDataFile(Btr::GetNext);
     }
+    rebuilt.status = Status;
     heads.Push(std::move(batch));
     heads.Close();
     names.join();
     company.join();
 
+    if (!rebuilt.Complete()) {
+        if (rebuilt.filed > 0)
+            rebuilt.lastName = NameText(RecordBuffer);
+        for (size_t k = 0; k < 3; ++k)
+            Out[k].EndReplace(std::move(old[k]));
+        return rebuilt;
+    }
     for (size_t k = 0; k < 3; ++k)
         Out[k].EndReplace(builders[k].Take());
+    old = {};
+    // Every list now holds every entry of the file, whatever its side file held, and the
+    // files that could not be read get the rebuilt lists at exit.
+    const bool repaired = std::find(m_unreadable.begin(), m_unreadable.end(), true) != m_unreadable.end();
+    m_unreadable = {};
     // Removing the old entry lines is a change too, even when the file holds no record.
-    ListsChanged = ListsChanged || changed;
+    ListsChanged = ListsChanged || changed || repaired || rebuilt.filed > 0;
+    return rebuilt;
 }

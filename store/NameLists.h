@@ -23,12 +23,16 @@ public:
     static QString SideFilePath(int k);
 
     /// Fills the lists and ClassHeadings from the side files; a missing file leaves its
-    /// list empty.
-    void LoadLists();
+    /// list empty. A file that exists but cannot be read whole gives its list the lines read
+    /// whole before the error, with the required lines it lacks (RequiredLines) appended, and
+    /// that list is not written back until a re-index has filed every entry again, so the file
+    /// keeps what it holds. Returns false then, with each such file and the reason in *error.
+    bool LoadLists(QString* error = nullptr);
 
-    /// Writes the three side files when ListsChanged is set, each replaced whole or not at
-    /// all. Returns false with *error naming every file that could not be written; those
-    /// files keep their old content.
+    /// Writes the side files when ListsChanged is set, each replaced whole or not at all;
+    /// a list whose file could not be read at start is left out (see LoadLists). Returns false
+    /// with *error naming every file that could not be written; those files keep their old
+    /// content.
     bool SaveLists(QString* error);
 
     /// Files the entry into the lists and sets ListsChanged.
@@ -40,8 +44,23 @@ public:
     /// line was removed; ListsChanged is left to the caller.
     bool RemoveFromLists(const ContactRecord& record);
 
+    /// How a re-index went: the entries filed and the status that ended the walk.
+    struct Rebuilt {
+        qsizetype filed = 0;
+        short status = 0;
+        /// The name text of the last entry read, when the walk stopped early.
+        QByteArray lastName;
+        bool Complete() const;
+    };
+
     /// Removes every entry line (line 0 and the headings stay) and files every record of
     /// the data file again, read in key order through the record buffer. Leaves no record
-    /// of the data file current.
-    void RebuildLists();
+    /// of the data file current. When the walk ends with anything but the end of the file
+    /// (a damaged data file), the lists keep the lines they had and ListsChanged is left as
+    /// it was: lists that stop part-way must not replace the side files.
+    Rebuilt RebuildLists();
+
+private:
+    /// The lists whose side file could not be read whole at start.
+    std::array<bool, 3> m_unreadable{};
 };

@@ -1,13 +1,14 @@
 // A new phone book: the data file gets its schema from the record manager's first open.
 #include "NewPhoneBook.h"
 
+#include "ListRules.h"
 #include "ProgramDir.h"
 #include "RecordManager.h"
+#include "WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 const char* const kClasses[] = {"Business", "Customer", "Doctor", "Family", "Friend", "Service", "Supplier"};
 
-QByteArray Lines(const QList<QByteArray>& lines)
+QByteArray TextOf(const QList<QByteArray>& lines)
 {
     QByteArray text;
     for (const QByteArray& line : lines)
@@ -23,20 +24,11 @@ QByteArray Lines(const QList<QByteArray>& lines)
     return text;
 }
 
-QList<QByteArray> LetterHeadings()
-{
-    QList<QByteArray> lines;
-    for (char c = 'A'; c <= 'Z'; ++c)
-        lines.append(QByteArray(1, c));
-    lines.append("?");
-    return lines;
-}
-
 bool WriteSideFile(const QString& path, const QByteArray& text, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    QString reason;
+    if (!ReplaceWholeFile(path, text, &reason)) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
         return false;
     }
     return true;
@@ -98,7 +90,7 @@ bool MakeNewPhoneBook(const QString& dir, QString* error)
         classes.append(c);
     const QDir d(dir);
     return WriteDataFile(d.filePath(names[0]), error)
-        && WriteSideFile(d.filePath(names[1]), Lines(LetterHeadings() << "Reindex"), error)
-        && WriteSideFile(d.filePath(names[2]), Lines(classes), error)
-        && WriteSideFile(d.filePath(names[3]), Lines(LetterHeadings()), error);
+        && WriteSideFile(d.filePath(names[1]), TextOf(ListRules::RequiredLines(kNamesList)), error)
+        && WriteSideFile(d.filePath(names[2]), TextOf(classes), error)
+        && WriteSideFile(d.filePath(names[3]), TextOf(ListRules::RequiredLines(kCompanyList)), error);
 }

@@ -1,0 +1,191 @@
+// Whole-file reads and atomic replaces on the POSIX calls themselves, so that no error of a
+// write, flush, sync or rename can go unseen (QFile's readAll keeps a read error to itself,
+// and this Qt's QSaveFile loses the error of its last flush and ignores its sync).
+#include "WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool Fail(QString* error, int err)
+{
+    if (error != nullptr)
+        *error = QString::fromLocal8Bit(std::strerror(err));
+    return false;
+}
+
+/// Closes fd without letting close() change errno, for the paths that already failed.
+void CloseQuietly(int fd)
+{
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+}
+
+/// The file a replace writes: a symbolic link is followed, so the link stays a link.
+QByteArray TargetOf(const QString& path)
+{
+    QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(name.constData(), resolved) != nullptr)
+            name = resolved;
+    }
+    return name;
+}
+
+QByteArray DirectoryOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+/// Creates a new temporary file beside target, named target, ".", six letters or digits; the
+/// mode 0666 less the umask, as for any new file. Returns the descriptor, or -1 with errno.
+int CreateTemporary(const QByteArray& target, QByteArray* temporary)
+{
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = target + '.';
+        for (int i = 0; i < 6; ++i)
+            name += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            *temporary = name;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, QByteArrayView bytes)
+{
+    const char* p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool SyncDirectory(const QByteArray& dir)
+{
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Some file systems cannot sync a directory at all; that is no failure of this write.
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!synced) {
+        CloseQuietly(fd);
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error)
+{
+    bytes->clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(error, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        CloseQuietly(fd);
+        return Fail(error, errno);
+    }
+    bytes->resize(qsizetype(st.st_size));
+    qsizetype got = 0;
+    int readError = 0;
+    for (;;) {
+        if (got == bytes->size())
+            bytes->resize(got + 65536);  // the file may have grown since fstat
+        const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            readError = errno;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes->resize(got);
+    if (readError != 0)
+        return Fail(error, readError);
+    if (got < st.st_size) {
+        if (error != nullptr)
+            *error = QStringLiteral("only %1 of its %2 bytes could be read").arg(got).arg(qint64(st.st_size));
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceWholeFile(const QString& path, QByteArrayView bytes, QString* error)
+{
+    const QByteArray target = TargetOf(path);
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    // A file made read-only stays as it is, although its directory would let it be replaced.
+    if (exists && ::access(target.constData(), W_OK) != 0)
+        return Fail(error, errno);
+
+    QByteArray temporary;
+    const int fd = CreateTemporary(target, &temporary);
+    if (fd < 0)
+        return Fail(error, errno);
+    const bool written = WriteAll(fd, bytes) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0)
+                      && ::fsync(fd) == 0;
+    if (!written)
+        CloseQuietly(fd);
+    if (!written || ::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temporary.constData());
+        return Fail(error, err);
+    }
+    // The new name is only on disk once the directory is.
+    if (!SyncDirectory(DirectoryOf(target)))
+        return Fail(error, errno);
+    return true;
+}
+
+QStringList RemoveLeftoverTemporaries(const QString& dir, const QStringList& names)
+{
+    QStringList alternatives;
+    for (const QString& name : names)
+        alternatives.append(QRegularExpression::escape(name));
+    const QRegularExpression leftover(
+        QStringLiteral("^(?:%1)\\.[A-Za-z0-9]{6}$").arg(alternatives.join(u'|')),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList removed;
+    const QDir d(dir);
+    for (const QFileInfo& info : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (leftover.match(info.fileName()).hasMatch() && QFile::remove(info.filePath()))
+            removed.append(info.filePath());
+    }
+    return removed;
+}
