@@ -30,6 +30,8 @@ constexpr unsigned char kCurrent = 2;     // Update and Delete may act on the ke
 
 struct OpenFile {
     sqlite3* db = nullptr;
+    dev_t device = 0;  // the file's identity, to know it again under another name
+    ino_t inode = 0;
     sqlite3_stmt* getEqual = nullptr;
     sqlite3_stmt* walk = nullptr;  // records after ?1 in key order, stepped by Get Next
     sqlite3_stmt* insert = nullptr;
@@ -80,9 +82,17 @@ int Exec(sqlite3* db, const char* sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// The size of the write-ahead log beside the data file, -1 when there is none.
+off_t LogSize(const std::string& path)
+{
+    struct stat wal {};
+    return ::stat((path + "-wal").c_str(), &wal) == 0 ? wal.st_size : -1;
+}
+
 // Looks at the file's header before the database engine touches it, so that a file that is
-// not ours is never written to. Returns 0 for an empty file or one of ours.
-short CheckHeader(const std::string& path)
+// not ours is never written to. Returns 0 for an empty file or one of ours. With a log
+// beside it (logBeside), the file's wholeness is left to QuickCheck.
+short CheckHeader(const std::string& path, bool logBeside)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -100,20 +110,40 @@ short CheckHeader(const std::string& path)
         || std::int32_t(ReadBE(h + 68, 4)) != Btr::kApplicationId)
         return Btr::NotADataFile;
 
-    // A file cut short: the header tells how many pages the file holds. While a write-ahead
-    // log is beside it, pages may still live only in the log, so the test is skipped then.
+    // A file cut short: the header tells how many pages the file holds. With a log beside
+    // it, the header only knows the last checkpoint, and a checkpoint cut off half way may
+    // leave it ahead of the file; the pages then live in the log, and the quick check
+    // reads the file through it instead.
     std::uint32_t pageSize = ReadBE(h + 16, 2);
     if (pageSize == 1)
         pageSize = 65536;
     const std::uint32_t pages = ReadBE(h + 28, 4);
     const bool pagesValid = pages != 0 && ReadBE(h + 24, 4) == ReadBE(h + 92, 4);
-    struct stat wal {};
-    const bool walInUse = ::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
         return Btr::NotADataFile;
-    if (!walInUse && (st.st_size % pageSize != 0 || (pagesValid && st.st_size < off_t(pages) * pageSize)))
+    if (!logBeside && (st.st_size % pageSize != 0 || (pagesValid && st.st_size < off_t(pages) * pageSize)))
         return Btr::IoError;
     return Btr::Success;
+}
+
+// SQLite's quick check of every page, read through the log: 0 when its one answer is "ok",
+// IoError for any fault it names or meets. It only reads, so a damaged file is refused
+// before its log is written into it.
+short QuickCheck(sqlite3* db)
+{
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+    int rows = 0;
+    bool ok = false;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        ok = ++rows == 1 && text != nullptr && std::strcmp(text, "ok") == 0;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE && StatusOf(rc) == Btr::FileLocked)
+        return Btr::FileLocked;
+    return rc == SQLITE_DONE && ok ? Btr::Success : Btr::IoError;
 }
 
 bool HasOurSchema(sqlite3* db, short* status)
@@ -156,23 +186,46 @@ short OpenData(char* posBlock, const char* keyBuffer, short keyLength)
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return Btr::FileNotFound;
+    // Closing any descriptor of a file drops every lock this process holds on it, those of
+    // the connection that has it open included. A file open here already, under whatever
+    // name, is therefore refused before anything opens it again.
+    for (const auto& [handle, open] : g_files) {
+        if (open.device == st.st_dev && open.inode == st.st_ino)
+            return Btr::FileLocked;
+    }
     const std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
     // The engine writes a log beside the file, so both must be writable.
     if (::access(path.c_str(), R_OK | W_OK) != 0 || ::access(dir.c_str(), W_OK | X_OK) != 0)
         return Btr::AccessDenied;
-    if (const short s = CheckHeader(path); s != Btr::Success)
+    const off_t logAtStart = LogSize(path);
+    if (const short s = CheckHeader(path, logAtStart > 0); s != Btr::Success)
         return s;
 
     OpenFile f;
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
     int rc = sqlite3_open_v2(path.c_str(), &f.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         CloseFile(f);
         return StatusOf(rc);
     }
     sqlite3_extended_result_codes(f.db, 1);
+    // Until the file is accepted, closing the connection must not write the log into the
+    // file and delete it: a refused file stays as it was, its log included.
+    sqlite3_db_config(f.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    // Held until Close: a second program on the file is refused rather than shared.
+    // Held until Close: a second program on the file is refused rather than shared. Taken
+    // before the first read, so the log's index lives in this process's memory and no
+    // shared-memory file is made beside the data file.
     short status = StatusOf(Exec(f.db, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;"));
+    // A log left by a program that ended without Close: the file is read whole through it
+    // before anything is written. Without a log the header's test stands, so that a large
+    // book opens without reading every page. The check runs on this connection, which holds
+    // the lock already: a read-only one cannot take the exclusive lock (its descriptor is
+    // read-only, so SQLite fails with an I/O error), and without that lock it would need a
+    // shared-memory file beside the data file.
+    if (status == Btr::Success && (logAtStart > 0 || LogSize(path) > 0))
+        status = QuickCheck(f.db);
     if (status == Btr::Success && !HasOurSchema(f.db, &status) && status == Btr::NotADataFile) {
         // Only an empty file may lack the schema: it is a new phone book.
         const bool empty = st.st_size == 0;
@@ -189,9 +242,16 @@ short OpenData(char* posBlock, const char* keyBuffer, short keyLength)
     if (status == Btr::Success)
         status = Prepare(f);
     if (status != Btr::Success) {
+        // Reading a file kept in WAL mode makes an empty log beside it. Closing with a
+        // checkpoint removes that log again and has nothing to write into the file; a log
+        // that lay there before is kept as it was.
+        if (logAtStart < 0 && LogSize(path) == 0)
+            sqlite3_db_config(f.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         CloseFile(f);
         return status;
     }
+    // Accepted: from now on Close writes the log into the file and removes it.
+    sqlite3_db_config(f.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     const std::uint32_t handle = g_nextHandle++;
     g_files[handle] = f;

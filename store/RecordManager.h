@@ -56,10 +56,17 @@ short WBtrvInit(const char* options);
 /// One record operation, with the classic arguments:
 /// - Open: keyBuffer holds the file's path (keyLength bytes, trailing blanks ignored);
 ///   keyNumber is the open mode. A 0-byte file is an empty data file and gets its schema.
-///   FileNotFound when the file is missing or not a regular file, AccessDenied when it or
-///   its directory cannot be written, NotADataFile when it is not a data file of this
-///   program, IoError when it is ours but damaged, FileLocked when another program has it
-///   open. A refused file is not written to.
+///   FileNotFound when the file is missing or not a regular file; FileLocked when another
+///   program has it open, and at once, before the file is touched, when this program has it
+///   open already under any name; AccessDenied when it or its directory cannot be written;
+///   NotADataFile when its header, application id or tables are not those of this program;
+///   IoError when it is ours but damaged. Damaged means: with no write-ahead log beside it,
+///   shorter than its header's page count or not whole pages (the pages themselves are not
+///   read, so a large book opens quickly); with a non-empty log left beside it by a program
+///   that ended without Close, any fault SQLite's quick check finds in the file read through
+///   that log. A log SQLite cannot use (its header garbage, its end cut off) counts up to its
+///   last whole transaction, or as none. A refused file is not written to: the file, its log
+///   and the directory stay as they were. An accepted file's log is written into it at Close.
 /// - Close: ends the use of the position block.
 /// - Insert, Update: store the 2000 bytes of dataBuffer (*dataLength must be 2000).
 ///   Update replaces the current record; DuplicateKey leaves the file as it was.

@@ -1,5 +1,5 @@
 // The record manager: operations and statuses, key order, duplicates, files it refuses,
-// a second program on the same file, and crash safety.
+// a file left with its log, a second program on the same file, and crash safety.
 #include "RecordManager.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
@@ -42,14 +42,22 @@ struct Db {
         return btrcall(op, pos, data.data(), &len, key.data(), short(key.size()), 0);
     }
     short Close() { return Call(Btr::Close); }
-    QList<QByteArray> Walk()
+    QList<QByteArray> Walk(short* end = nullptr)
     {
         QList<QByteArray> keys;
-        for (short s = Call(Btr::GetFirst); s == Btr::Success; s = Call(Btr::GetNext))
+        short s = Call(Btr::GetFirst);
+        for (; s == Btr::Success; s = Call(Btr::GetNext))
             keys.append(data.left(Btr::kKeySize));
+        if (end != nullptr)
+            *end = s;
         return keys;
     }
 };
+
+QStringList Listing(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
 
 }  // namespace
 
@@ -59,6 +67,10 @@ class TestRecordManager : public QObject {
     QTemporaryDir m_dir;
     QString m_path;
     Db m_db;
+    QByteArray m_book;     // a book of kBookSize entries, closed cleanly ...
+    QByteArray m_bookLog;  // ... and the log of kLogged more from a writer killed before Close
+    static constexpr int kBookSize = 150;
+    static constexpr int kLogged = 5;
 
     // A new, empty data file: a 0-byte file gets its schema at the first open.
     QString NewDataFile(const QString& name = QStringLiteral("Kro_Phon.dta"))
@@ -67,6 +79,37 @@ class TestRecordManager : public QObject {
         QFile::remove(path);
         Write(path, {});
         return path;
+    }
+
+    // Makes m_book and m_bookLog once: the log is that of a real writer killed after its
+    // Inserts had returned, so the file and its log are as a crash leaves them.
+    void MakeBookWithLog()
+    {
+        if (!m_book.isEmpty())
+            return;
+        const QString path = NewDataFile(QStringLiteral("book.dta"));
+        Db db;
+        QCOMPARE(db.Open(path), Btr::Success);
+        for (int i = 0; i < kBookSize; ++i)
+            QCOMPARE(db.Call(Btr::Insert, Record(QByteArray::number(i), "n", char('a' + i % 26))), Btr::Success);
+        QCOMPARE(db.Close(), Btr::Success);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Db writer;
+            if (writer.Open(path) != Btr::Success)
+                _exit(1);
+            for (int i = 0; i < kLogged; ++i) {
+                if (writer.Call(Btr::Insert, Record("Logged " + QByteArray::number(i), "n")) != Btr::Success)
+                    _exit(2);
+            }
+            ::kill(getpid(), SIGKILL);
+        }
+        int st = 0;
+        QCOMPARE(waitpid(pid, &st, 0), pid);
+        QVERIFY(WIFSIGNALED(st));
+        m_book = ReadAll(path);
+        m_bookLog = ReadAll(path + QStringLiteral("-wal"));
+        QVERIFY(!m_bookLog.isEmpty());
     }
 
 private Q_SLOTS:
@@ -301,26 +344,98 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(path), before);
     }
 
-    // A second program on the same file is refused while the first has it open.
+    // A file left with the log of a writer that ended without Close. A damaged one is refused
+    // before the log is written into it, and everything beside it stays as it was; a whole
+    // one opens with what its log holds, a log SQLite cannot use counting as none.
+    void fileWithLog_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<short>("status");
+        QTest::addColumn<int>("records");
+        QTest::newRow("whole") << "whole" << "as left" << Btr::Success << kBookSize + kLogged;
+        QTest::newRow("whole, log's last frame cut") << "whole" << "last frame cut" << Btr::Success
+                                                     << kBookSize + kLogged - 1;
+        QTest::newRow("whole, log's header garbage") << "whole" << "header garbage" << Btr::Success << kBookSize;
+        QTest::newRow("cut by three pages") << "cut by three pages" << "as left" << Btr::IoError << 0;
+        QTest::newRow("cut inside its first page") << "cut to 2382 bytes" << "as left" << Btr::IoError << 0;
+        QTest::newRow("cut, log's header garbage") << "cut by three pages" << "header garbage" << Btr::IoError << 0;
+    }
+    void fileWithLog()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, log);
+        QFETCH(short, status);
+        QFETCH(int, records);
+        MakeBookWithLog();
+        if (QTest::currentTestFailed())
+            return;
+        const int pageSize = (uchar(m_book[16]) << 8) | uchar(m_book[17]);
+        QByteArray content = m_book;
+        if (file == u"cut by three pages")
+            content.chop(3 * pageSize);
+        else if (file == u"cut to 2382 bytes")
+            content.truncate(2382);
+        QByteArray logContent = m_bookLog;
+        if (log == u"last frame cut")
+            logContent.chop(100);
+        else if (log == u"header garbage")
+            logContent.replace(0, 32, QByteArray(32, '\x5A'));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kro_Phon.dta"));
+        QVERIFY(Write(path, content));
+        QVERIFY(Write(path + QStringLiteral("-wal"), logContent));
+        const QStringList listing = Listing(dir.path());
+
+        Db db;
+        QCOMPARE(db.Open(path), status);
+        if (status != Btr::Success) {
+            QCOMPARE(ReadAll(path), content);
+            QCOMPARE(ReadAll(path + QStringLiteral("-wal")), logContent);
+            QCOMPARE(Listing(dir.path()), listing);
+            return;
+        }
+        short end = Btr::Success;
+        QCOMPARE(db.Walk(&end).size(), records);
+        QCOMPARE(end, Btr::EndOfFile);
+        QCOMPARE(db.Close(), Btr::Success);
+    }
+
+    // A second open of a file this program has open, under its own name or another, is
+    // refused, and the refusal keeps the lock: a separate program still cannot read the file.
+    // (A forked child would not show it: it inherits SQLite's own note of the lock and
+    // refuses itself even when the lock is gone.)
+    void secondOpenIsRefused_data()
+    {
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("same name") << false;
+        QTest::newRow("another name of the file") << true;
+    }
     void secondOpenIsRefused()
     {
+        QFETCH(bool, hardLink);
+        const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        QVERIFY2(!sqlite3.isEmpty(), "the sqlite3 command-line tool is missing (make test installs it)");
         QCOMPARE(m_db.Call(Btr::Insert, Record("Smith", "Ann")), Btr::Success);
+        QString name = m_path;
+        if (hardLink) {
+            name = m_dir.filePath(QStringLiteral("other name.dta"));
+            QFile::remove(name);
+            QCOMPARE(::link(QFile::encodeName(m_path).constData(), QFile::encodeName(name).constData()), 0);
+        }
         Db second;
-        QCOMPARE(second.Open(m_path), Btr::FileLocked);
-        const int fromChild = [&] {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                Db other;
-                _exit(other.Open(m_path));
-            }
-            int st = 0;
-            waitpid(pid, &st, 0);
-            return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        }();
-        QCOMPARE(fromChild, int(Btr::FileLocked));
+        QCOMPARE(second.Open(name), Btr::FileLocked);
+
+        QProcess other;
+        other.start(sqlite3, {m_path, QStringLiteral("SELECT count(*) FROM contact;")});
+        QVERIFY(other.waitForFinished(-1));
+        const QByteArray said = other.readAllStandardOutput() + other.readAllStandardError();
+        QVERIFY2(other.exitCode() != 0 && said.contains("locked"), said.constData());
+
         QCOMPARE(m_db.Walk().size(), 1);
         QCOMPARE(m_db.Close(), Btr::Success);
-        QCOMPARE(second.Open(m_path), Btr::Success);
+        QCOMPARE(second.Open(name), Btr::Success);
         QCOMPARE(second.Walk().size(), 1);
         QCOMPARE(second.Close(), Btr::Success);
     }
