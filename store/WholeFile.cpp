@@ -91,18 +91,15 @@ bool WriteAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-bool SyncDirectory(const QByteArray& dir)
+/// Syncs the directory, so that the new name is on disk too. Its result is not the write's:
+/// the file is whole under either name, and a crash before this sync gives the old one back.
+void SyncDirectory(const QByteArray& dir)
 {
     const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // Some file systems cannot sync a directory at all; that is no failure of this write.
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    if (!synced) {
-        CloseQuietly(fd);
-        return false;
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
-    return ::close(fd) == 0;
 }
 
 }  // namespace
@@ -167,9 +164,7 @@ bool ReplaceWholeFile(const QString& path, QByteArrayView bytes, QString* error)
         ::unlink(temporary.constData());
         return Fail(error, err);
     }
-    // The new name is only on disk once the directory is.
-    if (!SyncDirectory(DirectoryOf(target)))
-        return Fail(error, errno);
+    SyncDirectory(DirectoryOf(target));
     return true;
 }
 

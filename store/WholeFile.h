@@ -15,12 +15,13 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error);
 
 /// Makes the file at path hold exactly bytes. The bytes go to a new temporary file beside it
 /// (its name followed by "." and six random letters and digits), which is written, synced and
-/// closed, given the old file's permissions, renamed over the file, and the directory synced;
-/// a file that exists but may not be written is refused.
-/// Each step is checked: on failure the temporary file is removed, the old file is left as it
-/// was, and false is returned with the reason in *error (the path is not part of it). A crash
-/// leaves the old file or the new one, and perhaps a temporary file. Touches path and its
-/// temporary file.
+/// closed, given the old file's permissions, renamed over the file, and the directory synced
+/// (a failure of that last sync still leaves one whole file, the old or the new, and is not
+/// counted); a file that exists but may not be written is refused. Each other step is
+/// checked: on failure the temporary file is removed, the old file is left as it was, and
+/// false is returned with the reason in *error (the path is not part of it). A crash leaves
+/// the old file or the new one, and perhaps a temporary file. Touches path and its temporary
+/// file.
 bool ReplaceWholeFile(const QString& path, QByteArrayView bytes, QString* error);
 
 /// Removes the temporary files an interrupted replace may have left in dir: regular files

@@ -2,13 +2,17 @@
 // recovery of a log left in the scratch file, and failed writes; files compared byte for byte.
 #include "CallLog.h"
 #include "Cp1252.h"
+#include "FullDisk.h"
 #include "ProgramDir.h"
+#include "SyscallFaults.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
 
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -90,6 +94,9 @@ const char* Name(Op op)
     static const char* const names[] = {"recover", "read", "create", "append", "replace", "rename"};
     return names[int(op)];
 }
+
+// The faults of a disk that fills up or fails.
+enum class Fault { FullDisk, FileSizeLimit, SyncFails };
 
 // How a directory is set up so that writes fail.
 enum class Layout {
@@ -213,6 +220,26 @@ private Q_SLOTS:
         QTest::newRow("Windows-1252") << false << QByteArray() << Call("M\xfcller, J\xfcrgen") << QByteArray("\x80 5")
                                       << Crlf({kHeader, Call("M\xfcller, J\xfcrgen"), "\x80 5"})
                                       << Strings({Call("M\xfcller, J\xfcrgen"), "\x80 5"});
+        // A line the pairing leaves over at the end would take the new call line for its
+        // notes line; it gets an empty one, and the new entry keeps its own.
+        QTest::newRow("after a call line whose notes line was lost")
+            << true << Crlf({kHeader, kJohn, "N1", kJohn}) << kJo << QByteArray("N2")
+            << Crlf({kHeader, kJohn, "N1", kJohn, "", kJo, "N2"}) << Strings({kJohn, "N1", kJohn, "", kJo, "N2"});
+        QTest::newRow("after a blank line and a lost notes line")
+            << true << Crlf({kHeader, kJohn, "N1", "", kJohn}) << kJo << QByteArray("N2")
+            << Crlf({kHeader, kJohn, "N1", "", kJohn, "", kJo, "N2"}) << Strings({kJohn, "N1", kJohn, "", kJo, "N2"});
+        QTest::newRow("after two blank lines") << true << Crlf({kHeader, kJohn, "N1", "", "  "}) << kJo
+                                               << QByteArray("N2") << Crlf({kHeader, kJohn, "N1", "", "  ", "", kJo, "N2"})
+                                               << Strings({kJohn, "N1", "  ", "", kJo, "N2"});
+        QTest::newRow("after a lost notes line without line end")
+            << true << QByteArray(kHeader + "\r\n" + kJohn) << kJo << QByteArray("N2")
+            << Crlf({kHeader, kJohn, "", kJo, "N2"}) << Strings({kJohn, "", kJo, "N2"});
+        QTest::newRow("header alone") << true << Crlf({kHeader}) << kJo << QByteArray("N2")
+                                      << Crlf({kHeader, kJo, "N2"}) << Strings({kJo, "N2"});
+        // A name from another program's data file may hold a line end; it must not split the entry.
+        QTest::newRow("CR and LF become blanks") << false << QByteArray() << Call("Smith,\r\nJo") << QByteArray("a\nb\rc")
+                                                 << Crlf({kHeader, Call("Smith,  Jo"), "a b c"})
+                                                 << Strings({Call("Smith,  Jo"), "a b c"});
     }
     void append()
     {
@@ -293,6 +320,9 @@ private Q_SLOTS:
         QTest::newRow("line ends written as CR LF") << QByteArray(kHeader + "\n" + kJo + "\rN1\r\n" + kJo) << jo << smyth
                                                     << joe << Crlf({kHeader, kJoe, "N1", kJo});
         QTest::newRow("empty file") << QByteArray() << jo << smyth << joe << QByteArray();
+        QTest::newRow("CR and LF in the new name become blanks")
+            << Crlf({kHeader, kJo, "N1"}) << jo << QStringLiteral("Smy\rth") << QStringLiteral("Jo\ne")
+            << Crlf({kHeader, Call("Smy th, Jo e"), "N1"});
         QTest::newRow("Windows-1252") << Crlf({kHeader, Call("M\xfcller, J\xfcrgen"), "N1"})
                                       << QStringLiteral("M\u00fcller, J\u00fcrgen") << QStringLiteral("M\u00fcller-L\u00fcdenscheidt")
                                       << QStringLiteral("J\u00fcrgen")
@@ -475,6 +505,72 @@ private Q_SLOTS:
         }
         QCOMPARE(result, 0);
         QCOMPARE(Snapshot(m_dir->path()), before);
+    }
+
+    // A write the disk does not take leaves the log byte for byte as it was, and says so: a
+    // full disk (the log just filling its last block, so the next byte needs a new one), a
+    // file-size limit reached part-way through the entry, a sync that fails.
+    void faultsLeaveTheLogAsItWas_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<int>("fault");
+        const std::pair<Op, Fault> rows[] = {
+            {Op::Append, Fault::FullDisk},  {Op::Append, Fault::FileSizeLimit},  {Op::Append, Fault::SyncFails},
+            {Op::Replace, Fault::FullDisk}, {Op::Replace, Fault::FileSizeLimit}, {Op::Replace, Fault::SyncFails},
+            {Op::Rename, Fault::FullDisk},  {Op::Rename, Fault::FileSizeLimit},  {Op::Rename, Fault::SyncFails},
+        };
+        static const char* const faults[] = {"full disk", "file-size limit", "failing sync"};
+        for (const auto& [op, fault] : rows)
+            QTest::addRow("%s, %s", Name(op), faults[int(fault)]) << int(op) << int(fault);
+    }
+    void faultsLeaveTheLogAsItWas()
+    {
+        QFETCH(int, op);
+        QFETCH(int, fault);
+        FullDisk disk;
+        if (Fault(fault) == Fault::FullDisk) {
+            if (!disk.Mount())
+                QSKIP("mounting a file system of its own needs root");
+            SetProgramDir(disk.Path());
+        }
+        // The log fills exactly one block of the file system.
+        QByteArray log = kLog + kJohn + "\r\n";
+        log += QByteArray(4096 - log.size() - 2, 'n') + "\r\n";
+        QCOMPARE(log.size(), 4096);
+        QVERIFY(Write(LogPath(), log));
+        auto attempt = [op] {
+            QString error;
+            return Run(Op(op), &error) ? 1 : error.contains(LogPath()) ? 0 : 2;
+        };
+        int result = 0;
+        switch (Fault(fault)) {
+        case Fault::FullDisk:
+            QVERIFY(disk.Fill());
+            result = attempt();
+            QVERIFY(QFile::remove(disk.Path() + QStringLiteral("/filler")));
+            break;
+        case Fault::FileSizeLimit: {
+            // Part-way through the entry appended, or through the new file written.
+            const rlim_t bytes = Op(op) == Op::Append ? rlim_t(log.size() + 10) : 5;
+            const pid_t pid = fork();
+            if (pid == 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{bytes, bytes};
+                _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 ? attempt() : 255);
+            }
+            int status = 0;
+            QCOMPARE(waitpid(pid, &status, 0), pid);
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        case Fault::SyncFails:
+            SyscallFaults::fsyncPassesBeforeFailing = 0;
+            result = attempt();
+            SyscallFaults::Reset();
+            break;
+        }
+        QCOMPARE(result, 0);
+        QCOMPARE(Snapshot(ProgramDir()), (QMap<QString, QByteArray>{{"Kro_Phon.log", log}}));
     }
 
     // When the scratch file cannot be moved back, readers still get the complete log from it.

@@ -1,0 +1,60 @@
+// Faults of the system calls that only a failing disk gives: fsync and read returning EIO.
+// Include it in one source file of a test program: the program's own definitions of fsync and
+// read then stand in for the C library's, for the code of the program linked into the test,
+// and hand every call on to the real ones until a fault is armed.
+#pragma once
+
+#include <cerrno>
+#include <dlfcn.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace SyscallFaults {
+
+/// The next fsync calls fail with EIO once this many more have passed; -1: none fail.
+inline int fsyncPassesBeforeFailing = -1;
+/// Reads fail with EIO once this many more bytes have been read; -1: none fail.
+inline long readBytesBeforeFailing = -1;
+
+inline void Reset()
+{
+    fsyncPassesBeforeFailing = -1;
+    readBytesBeforeFailing = -1;
+}
+
+template <typename F>
+F Real(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace SyscallFaults
+
+extern "C" int fsync(int fd)
+{
+    using namespace SyscallFaults;
+    if (fsyncPassesBeforeFailing == 0) {
+        errno = EIO;
+        return -1;
+    }
+    if (fsyncPassesBeforeFailing > 0)
+        --fsyncPassesBeforeFailing;
+    static const auto real = Real<int (*)(int)>("fsync");
+    return real(fd);
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count)
+{
+    using namespace SyscallFaults;
+    static const auto real = Real<ssize_t (*)(int, void*, size_t)>("read");
+    if (readBytesBeforeFailing < 0)
+        return real(fd, buffer, count);
+    if (readBytesBeforeFailing == 0) {
+        errno = EIO;
+        return -1;
+    }
+    const ssize_t n = real(fd, buffer, count < size_t(readBytesBeforeFailing) ? count : size_t(readBytesBeforeFailing));
+    if (n > 0)
+        readBytesBeforeFailing -= n;
+    return n;
+}
