@@ -67,11 +67,18 @@ private Q_SLOTS:
         }
     }
 
+    // ... and removes what a crash left of a file being replaced, and nothing else.
     void goodDataFileShowsTheWindow()
     {
         QFile f(m_dir->filePath(QStringLiteral("KRO_PHON.DTA")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
+        const QString leftover = m_dir->filePath(QStringLiteral("Kro_Phon.log.Ab12Cd"));
+        const QString kept = m_dir->filePath(QStringLiteral("Kro_Phon.log.backup1"));
+        for (const QString& path : {leftover, kept}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         QString title;
         QTimer::singleShot(0, [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -86,6 +93,8 @@ private Q_SLOTS:
         QVERIFY(watch.shown);
         QCOMPARE(title, QStringLiteral("Kro Phone Book"));
         QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(QFile::exists(kept));
         unsigned short length = 2000;
         char record[2000];
         char key[60];

@@ -3,6 +3,7 @@
 #include "NameLists.h"
 #include "ProgramDir.h"
 #include "RecordManager.h"
+#include "SyscallFaults.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
 
@@ -89,6 +90,65 @@ private Q_SLOTS:
         QCOMPARE(result, 0);
         QCOMPARE(ReadAll(File(QStringLiteral("Kro_Phon.0"))), kNames);
         QCOMPARE(ReadAll(File(QStringLiteral("KRO_PHON.1"))), kClasses);
+    }
+
+    // A side file that cannot be read whole is reported; its list keeps the lines read whole
+    // and the headings it cannot do without, and the file is not replaced by that list until
+    // a re-index has filed every entry again.
+    void unreadableSideFileIsKept()
+    {
+        QCOMPARE(InsertContact("Cole", "Cy", "Cogs Inc//1 Road", "Work"), Btr::Success);
+        NameLists lists;
+        SyscallFaults::readFailsOnly = QFile::encodeName(QFileInfo(File(QStringLiteral("Kro_Phon.0"))).canonicalFilePath()).toStdString();
+        SyscallFaults::readBytesBeforeFailing = 16;  // "A", "-Adams, Al", and "B" cut short
+        QString error;
+        const bool read = lists.LoadLists(&error);
+        SyscallFaults::Reset();
+        QVERIFY(!read);
+        QVERIFY2(error.startsWith(File(QStringLiteral("Kro_Phon.0")) + QStringLiteral(": ")), qPrintable(error));
+        Lines expected = {"A", "    Adams, Al"};
+        for (char c = 'B'; c <= 'Z'; ++c)
+            expected.append(QByteArray(1, c));
+        expected << "?" << "Reindex";
+        QCOMPARE(lists.Out[0].AllLines(), expected);
+        QCOMPARE(lists.Out[1].Count(), 3);
+
+        lists.ListsChanged = true;
+        QVERIFY(lists.SaveLists(nullptr));
+        QCOMPARE(ReadAll(File(QStringLiteral("Kro_Phon.0"))), kNames);
+
+        QVERIFY(lists.RebuildLists().Complete());
+        QVERIFY(lists.SaveLists(nullptr));
+        QVERIFY(ReadAll(File(QStringLiteral("Kro_Phon.0"))).startsWith("A\r\nB\r\nC\r\n-Cole, Cy\r\nD\r\n"));
+    }
+
+    // A re-index that meets a damaged page of the data file stops there, keeps the lists as
+    // they were, and tells how far it got.
+    void rebuildMeetingADamagedPage()
+    {
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(InsertContact(QStringLiteral("Name%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("Al")), Btr::Success);
+        CloseDataFile();
+        const QString data = File(QStringLiteral("Kro_Phon.dta"));
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 pages = file.size() / 4096;
+        QVERIFY(file.seek(pages / 2 * 4096));
+        QCOMPARE(file.write(QByteArray(4096, '\xab')), 4096);
+        file.close();
+        QVERIFY(OpenDataFile());
+
+        NameLists lists;
+        lists.LoadLists();
+        const std::array<Lines, 3> before = {lists.Out[0].AllLines(), lists.Out[1].AllLines(), lists.Out[2].AllLines()};
+        const NameLists::Rebuilt rebuilt = lists.RebuildLists();
+        QVERIFY(!rebuilt.Complete());
+        QCOMPARE(rebuilt.status, Btr::IoError);
+        QVERIFY2(rebuilt.filed > 0 && rebuilt.filed < 300, qPrintable(QString::number(rebuilt.filed)));
+        QCOMPARE(rebuilt.lastName, QStringLiteral("Name%1, Al").arg(rebuilt.filed - 1, 3, 10, QChar(u'0')).toLatin1());
+        for (size_t k = 0; k < 3; ++k)
+            QCOMPARE(lists.Out[k].AllLines(), before[k]);
+        QVERIFY(!lists.ListsChanged);
     }
 
     // Only the entry's own lines go; look-alike names of other entries stay.

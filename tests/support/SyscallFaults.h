@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <dlfcn.h>
+#include <string>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -15,11 +18,28 @@ namespace SyscallFaults {
 inline int fsyncPassesBeforeFailing = -1;
 /// Reads fail with EIO once this many more bytes have been read; -1: none fail.
 inline long readBytesBeforeFailing = -1;
+/// When set, only reads of the file with this path fail.
+inline std::string readFailsOnly;
 
 inline void Reset()
 {
     fsyncPassesBeforeFailing = -1;
     readBytesBeforeFailing = -1;
+    readFailsOnly.clear();
+}
+
+/// Whether a read of fd is one that readBytesBeforeFailing applies to.
+inline bool ReadMayFail(int fd)
+{
+    if (readBytesBeforeFailing < 0)
+        return false;
+    if (readFailsOnly.empty())
+        return true;
+    char link[64];
+    char target[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    return n > 0 && std::string(target, size_t(n)) == readFailsOnly;
 }
 
 template <typename F>
@@ -47,7 +67,7 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count)
 {
     using namespace SyscallFaults;
     static const auto real = Real<ssize_t (*)(int, void*, size_t)>("read");
-    if (readBytesBeforeFailing < 0)
+    if (!ReadMayFail(fd))
         return real(fd, buffer, count);
     if (readBytesBeforeFailing == 0) {
         errno = EIO;
