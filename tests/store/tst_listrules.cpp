@@ -312,6 +312,10 @@ private Q_SLOTS:
         const QByteArray bytes = "A\r\n-Adams, Jo\r\n-Ames,\r\nB\r\n?\r\n-, Zed\r\nReindex\r\n";
         QCOMPARE(FormatSideFile(ParseSideFile(bytes)), bytes);
         QCOMPARE(FormatSideFile({" A ", "    Smith, Jo  ", " Work "}), QByteArray("A\r\n-Smith, Jo\r\nWork\r\n"));
+        // A name with line ends of its own (a data file written by another program) stays one line.
+        const Lines odd = {"S", "    Smith\r\nJr., Jo", "    Acme\n: Smith,\rJo"};
+        QCOMPARE(FormatSideFile(odd), QByteArray("S\r\n-Smith  Jr., Jo\r\n-Acme : Smith, Jo\r\n"));
+        QCOMPARE(ParseSideFile(FormatSideFile(odd)).size(), odd.size());
         // A line of a megabyte survives whole.
         const QByteArray big = "-" + QByteArray(1 << 20, 'x') + "\r\n";
         QCOMPARE(FormatSideFile(ParseSideFile(big)), big);
