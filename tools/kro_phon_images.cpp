@@ -1,13 +1,14 @@
 // kro_phon_images DIR: writes the program's images into DIR as PNG files, and the icon as a
 // Windows icon file for desktops that want one.
 #include "Images.h"
+#include "WholeFile.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QList>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QtEndian>
 
@@ -115,9 +116,9 @@ QByteArray IconFile(const QList<QImage>& images)
 
 bool WriteFile(const QString& path, const QByteArray& data, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        *error = path + ": " + file.errorString();
+    QString reason;
+    if (!ReplaceWholeFile(path, data, &reason)) {
+        *error = path + ": " + reason;
         return false;
     }
     return true;
@@ -125,13 +126,13 @@ bool WriteFile(const QString& path, const QByteArray& data, QString* error)
 
 bool WritePng(const QString& path, const QImage& image, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        *error = path + ": " + (file.error() != QFileDevice::NoError ? file.errorString()
-                                                                     : QStringLiteral("cannot write the PNG image"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        *error = path + ": " + QStringLiteral("cannot make the PNG image");
         return false;
     }
-    return true;
+    return WriteFile(path, png, error);
 }
 
 bool WriteImages(const QDir& dir, QString* error)
