@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -141,6 +142,33 @@ private Q_SLOTS:
         QCOMPARE(read, bytesBeforeFailing < 0);
         QCOMPARE(bytes, bytesBeforeFailing < 0 ? content : content.left(bytesBeforeFailing));
         QCOMPARE(error.isEmpty(), read);
+    }
+
+    // Killed at a random moment while it replaces a file again and again, the writer leaves
+    // the old content or the new one, whole; a temporary file it may leave is removed.
+    void killedWhileReplacing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Kro_Phon.log"));
+        const QByteArray a(20000, 'a');
+        const QByteArray b(30000, 'b');
+        QVERIFY(Write(path, a));
+        std::mt19937 random(std::random_device{}());
+        for (int round = 0; round < 5; ++round) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (int i = 0;; ++i)
+                    ReplaceWholeFile(path, i % 2 == 0 ? b : a, nullptr);
+            }
+            QTest::qSleep(int(random() % 40));
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            QCOMPARE(waitpid(pid, &status, 0), pid);
+            const QByteArray now = ReadAll(path);
+            QVERIFY(now == a || now == b);
+            RemoveLeftoverTemporaries(dir.path(), {QStringLiteral("Kro_Phon.log")});
+            QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Kro_Phon.log")});
+        }
     }
 
     // A crash between the write and the rename leaves a temporary file: the next start removes
