@@ -1,4 +1,6 @@
 # Kro Phone Book: `make run` builds and starts the program, `make test` builds and runs the tests.
+# `make test-asan` runs the tests again under the address and undefined-behaviour sanitizers,
+# `make fuzz` runs the fuzz targets of fuzz/ for FUZZ_SECONDS each.
 
 BUILD    ?= build
 PROGDIR  := $(BUILD)/KRO_PHON
@@ -8,9 +10,22 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libsqlite3-dev \
             sqlite3 fonts-wine fonts-dejavu-core xvfb xauth xdotool xclip
 
+# What `make fuzz` needs besides: clang and its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+
+ASAN_BUILD   ?= build-asan
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+# A sanitizer finding ends the test with its report and stack trace. Leaks are detected;
+# fuzz/lsan.supp names the few that Qt's and the system's libraries keep on purpose.
+SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1 \
+                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                 LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
+
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test bench build deps configure clean
+.PHONY: run test test-asan fuzz bench build deps configure clean
 
 run: build
 	@if ! ls "$(PROGDIR)" | grep -qix 'kro_phon.dta'; then \
@@ -21,6 +36,19 @@ run: build
 
 test: build
 	cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+# Debug keeps Qt's and our assertions; -O1 keeps the sanitized tests quick.
+test-asan: deps
+	cmake -S . -B "$(ASAN_BUILD)" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKRO_SANITIZE=ON
+	cmake --build "$(ASAN_BUILD)" -j$(JOBS)
+	cd "$(ASAN_BUILD)" && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j$(JOBS)
+
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	cmake -S . -B "$(FUZZ_BUILD)" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKRO_SANITIZE=ON -DKRO_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build "$(FUZZ_BUILD)" --target fuzzers -j$(JOBS)
+	$(SANITIZER_ENV) fuzz/run.sh "$(FUZZ_BUILD)/fuzz" $(FUZZ_SECONDS)
 
 bench: build
 	cmake --build "$(BUILD)" --target benchmarks -j$(JOBS)
@@ -47,4 +75,4 @@ deps:
 	fi
 
 clean:
-	rm -rf "$(BUILD)"
+	rm -rf "$(BUILD)" "$(ASAN_BUILD)" "$(FUZZ_BUILD)"
