@@ -48,12 +48,37 @@ QString LogTextOfBox(QStringView raw)
     return text;
 }
 
+// Readers skip one blank line where a call line is expected, no more: a second blank line at
+// the end of the log would be taken for a call line, and every call appended later for the
+// notes line of the one before. So the blank lines the user leaves at the end of the text are
+// not written; the one blank line ReplaceLogText adds is the end every write-back has.
 QString WriteBackText(const QString& edited, const QString& unpaired)
 {
+    // The lines hold no CR or LF of their own: the last character that is no blank and no
+    // line end lies on the last line that is not blank, which ends at the next CR LF (or is
+    // the last line, without line end).
+    qsizetype last = edited.size();
+    while (last > 0 && (edited[last - 1] == u' ' || edited[last - 1] == u'\r' || edited[last - 1] == u'\n'))
+        --last;
+    auto lineEnd = [&](qsizetype from) {
+        const qsizetype crlf = edited.indexOf(kCrLf, from);
+        return crlf < 0 ? qsizetype(-1) : crlf + kCrLf.size();
+    };
+    const qsizetype kept = last == 0 ? 0 : lineEnd(last);
+    // Every line ended, the last one too; a text of blanks only is written as the empty text.
+    QString text = kept < 0 ? QString(edited).append(kCrLf) : edited.left(kept);
     if (unpaired.isNull())
-        return edited;
-    QString text = edited;
-    if (!text.isEmpty() && !text.endsWith(kCrLf))
-        text.append(kCrLf);
+        return text;
+    // The line without partner is a call line. The first blank line before it stays, since it
+    // may be the notes line of the call before (and where a call line is expected, readers
+    // skip it). With nothing left of the text, an empty header line goes first, so that the
+    // line does not become the header.
+    if (kept >= 0) {
+        const qsizetype blankEnd = lineEnd(kept);
+        if (blankEnd >= 0)
+            text = edited.left(blankEnd);
+    }
+    if (text.isEmpty())
+        text = kCrLf.toString();
     return text.append(unpaired).append(kCrLf);
 }

@@ -19,7 +19,11 @@ QString BoxText(const QString& logText);
 /// non-breaking spaces stay what they are.
 QString LogTextOfBox(QStringView raw);
 
-/// The text to write back for the edited log text: the text itself, followed by the line that
-/// had no partner, on a line of its own, when there was one. The log then ends with that line
-/// and the blank line every write-back leaves.
+/// The text to write back for the edited log text: the text up to its last line that is not
+/// blank (empty or spaces only), every line ended by CR LF, then the line that had no partner,
+/// on a line of its own, when there was one; before that line, the first of the blank lines
+/// that ended the text stays. ReplaceLogText adds the line end that makes the log end in one
+/// blank line, as every write-back ends. A text of blanks only gives the empty text, or an
+/// empty header line before the line without partner.
 QString WriteBackText(const QString& edited, const QString& unpaired);
+

@@ -1,6 +1,6 @@
 // The log viewer through its window: loading, the search, closing with and without changes,
-// the line without partner, a 20 MB log, where it opens, help, and failed file access; the
-// log compared byte for byte.
+// the line without partner, how a write-back ends, a 20 MB log, where it opens, help, and
+// failed file access; the log compared byte for byte.
 #include "CallLog.h"
 #include "Cp1252.h"
 #include "Fonts.h"
@@ -27,6 +27,8 @@ const QByteArray kCall1 = "12-01-2026  10:00:00  01:00  555-1  Smith, Jo";
 const QByteArray kNotes1 = "Asked for SMITH's number";
 const QByteArray kCall2 = "12-02-2026  11:00:00  02:00  555-2  Goldsmith, Ann";
 const QByteArray kLone = "12-03-2026  12:00:00  03:00  555-3  Lone, Line";
+const QString kNewCall = QStringLiteral("12-04-2026  13:00:00  04:00  555-4  New, Call");
+const QString kNewNotes = QStringLiteral("called back");
 
 /// The lines, each ended by CR LF.
 QByteArray Crlf(const QList<QByteArray>& lines)
@@ -43,6 +45,16 @@ const QByteArray kLog = Crlf({kHeader, kCall1, kNotes1, kCall2, ""});
 /// "ß" and a NUL.
 const QByteArray kOddNotes = QByteArray("nbsp\xA0tab\tx\x81y Stra\xDF" "e ") + QByteArray(1, '\0') + "end";
 const QByteArray kOddLog = Crlf({kHeader, kCall1, kOddNotes});
+
+/// The header, then each entry as "call line | notes line", as the log's reader pairs them.
+QStringList Paired()
+{
+    const LogContents contents = ReadLogEntries();
+    QStringList lines{contents.header};
+    for (const LogEntry& entry : contents.entries)
+        lines << entry.callLine + " | " + entry.notesLine;
+    return lines;
+}
 
 const QDateTime kLongAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
 
@@ -272,10 +284,10 @@ private Q_SLOTS:
         QTest::newRow("no edit, odd characters") << kOddLog << Way::TitleBar << Edit::None << 0 << QStringList() << kOddLog;
         QTest::newRow("edit taken back") << kLog << Way::Exit << Edit::TypeAndUndo << 0 << QStringList() << kLog;
         QTest::newRow("edit, No") << kLog << Way::Escape << Edit::Type << kAnswerNo << asked << kLog;
-        QTest::newRow("edit, Yes, b_Exit") << kLog << Way::Exit << Edit::Type << kAnswerYes << asked
-                                           << "Z" + kLog + "\r\n";
+        // kLog's last notes line is blank: the blank line every write-back leaves takes its place.
+        QTest::newRow("edit, Yes, b_Exit") << kLog << Way::Exit << Edit::Type << kAnswerYes << asked << "Z" + kLog;
         QTest::newRow("edit, Yes, title bar") << kLog << Way::TitleBar << Edit::Type << kAnswerYes << asked
-                                              << "Z" + kLog + "\r\n";
+                                              << "Z" + kLog;
         QTest::newRow("edit, Yes, Esc, odd characters kept") << kOddLog << Way::Escape << Edit::Type << kAnswerYes << asked
                                                              << "Z" + kOddLog + "\r\n";
         QTest::newRow("last line end cut, Yes") << kLog << Way::Exit << Edit::CutLastBreak << kAnswerYes << asked
@@ -363,6 +375,68 @@ private Q_SLOTS:
         const LogContents contents = ReadLogEntries();
         QCOMPARE(contents.entries.size(), carried ? 2 : 1);
         QCOMPARE(contents.entries.last().callLine, QString::fromLatin1(carried ? kLone : kCall1));
+    }
+
+    // However the edited text ends (Enter pressed at the end, lines of blanks left over),
+    // the log ends as after any write-back: its last line that is not blank, then one blank
+    // line. A call appended afterwards pairs with its own notes line. A blank line before the
+    // line without partner stays (it may be the last call's notes line), one only.
+    void writeBackEnd_data()
+    {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("paired");
+        const QByteArray log = Crlf({kHeader, kCall1, kNotes1});
+        const QByteArray lone = Crlf({kHeader, kCall1, kNotes1, kLone});
+        const QString h = QString::fromLatin1(kHeader);
+        const QString e1 = QString::fromLatin1(kCall1 + " | " + kNotes1);
+        const QString eLone = QString::fromLatin1(kLone + " | ");
+        const QString eNew = kNewCall + " | " + kNewNotes;
+        const QByteArray ended = Crlf({kHeader, kCall1, kNotes1, ""});
+        QTest::newRow("Enter at the end") << log << "\n" << false << ended << QStringList{h, e1, eNew};
+        QTest::newRow("Enter three times") << log << "\n\n\n" << false << ended << QStringList{h, e1, eNew};
+        QTest::newRow("lines of spaces, the last without line end")
+            << log << "   \n  " << false << ended << QStringList{h, e1, eNew};
+        QTest::newRow("Shift+Enter at the end") << log << QString(QChar::LineSeparator) << false << ended
+                                                << QStringList{h, e1, eNew};
+        QTest::newRow("last call's notes line blank") << kLog << "\n" << false << kLog
+                                                      << QStringList{h, e1, QString::fromLatin1(kCall2 + " | "), eNew};
+        QTest::newRow("line without partner, Enter twice")
+            << lone << "\n\n" << false << Crlf({kHeader, kCall1, kNotes1, "", kLone, ""})
+            << QStringList{h, e1, eLone, eNew};
+        QTest::newRow("line without partner after a blank notes line")
+            << Crlf({kHeader, kCall1, "   ", kLone}) << "\n" << false << Crlf({kHeader, kCall1, "   ", kLone, ""})
+            << QStringList{h, QString::fromLatin1(kCall1 + " |    "), eLone, eNew};
+        // The header goes with the rest, as the user chose; the log keeps one blank line.
+        QTest::newRow("nothing but blanks left") << log << "  \n " << true << QByteArray("\r\n")
+                                                 << QStringList{"", eNew};
+        QTest::newRow("nothing left, line without partner")
+            << lone << "" << true << Crlf({"", kLone, ""}) << QStringList{"", eLone, eNew};
+    }
+    void writeBackEnd()
+    {
+        QFETCH(QByteArray, log);
+        QFETCH(QString, typed);
+        QFETCH(bool, whole);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, paired);
+        QVERIFY(Write(LogFile(), log));
+        auto view = Open();
+        QTextCursor c(view->Text1->document());
+        if (whole)
+            c.select(QTextCursor::Document);
+        else
+            c.movePosition(QTextCursor::End);
+        c.insertText(typed);
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        view->b_Exit->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Save changes?"});
+        QCOMPARE(ReadAll(LogFile()), after);
+        QString error;
+        QVERIFY2(AppendCallEntry(kNewCall, kNewNotes, &error), qPrintable(error));
+        QCOMPARE(Paired(), paired);
     }
 
     // The whole of a 20 MB log is held: unchanged, nothing is written; a small edit writes it
