@@ -57,6 +57,7 @@ bench: build
 	"$(BUILD)/bench/bench_window"
 	"$(BUILD)/bench/bench_calllog"
 	"$(BUILD)/bench/bench_save"
+	"$(BUILD)/bench/bench_viewlog"
 
 build: configure
 	cmake --build "$(BUILD)" -j$(JOBS)

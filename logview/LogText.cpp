@@ -25,10 +25,20 @@ QString LogText(const LogContents& contents)
     return text;
 }
 
+// One pass that copies the text (QString::replace, shrinking the text in place, grew faster
+// than the text on a 20 MB log).
 QString BoxText(const QString& logText)
 {
-    QString text = logText;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString text(logText.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    const QChar* in = logText.constData();
+    const QChar* const end = in + logText.size();
+    for (; in != end; ++in) {
+        if (*in == u'\r' && in + 1 != end && in[1] == u'\n')
+            ++in;
+        *out++ = *in;
+    }
+    text.truncate(out - text.constData());
     return text;
 }
 
@@ -81,4 +91,17 @@ QString WriteBackText(const QString& edited, const QString& unpaired)
     if (text.isEmpty())
         text = kCrLf.toString();
     return text.append(unpaired).append(kCrLf);
+}
+
+bool HasUnbrokenRun(QStringView text)
+{
+    qsizetype run = 0;
+    for (QChar c : text) {
+        const bool breaks = c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator;
+        run = breaks ? 0 : run + 1;
+        if (run > kUnbrokenRun)
+            return true;
+    }
+    return false;
 }

@@ -27,3 +27,11 @@ QString LogTextOfBox(QStringView raw);
 /// empty header line before the line without partner.
 QString WriteBackText(const QString& edited, const QString& unpaired);
 
+/// The longest run of characters without a blank or line break that the text box still wraps
+/// at word boundaries: its layout looks for the end of a word across the whole rest of such a
+/// run for every line it fills, so the time grows with the square of the run's length.
+inline constexpr qsizetype kUnbrokenRun = 1000;
+
+/// Whether text holds a run of more than kUnbrokenRun characters in a row none of which is a
+/// space, a tab or a line break (CR, LF, U+2028, U+2029).
+bool HasUnbrokenRun(QStringView text);

@@ -17,8 +17,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include <array>
 #include <utility>
@@ -71,9 +73,10 @@ void ViewLog::CreateControls()
     setFont(SansSerifFont(8.25));
 
     // No scroll bars, as laid out; long lines wrap at the box's edge instead of running out
-    // of sight, since nothing would scroll to them. The wrap is the box's only: no line break
-    // is put into the text. The box takes text of any size (no block limit), so the whole log
-    // is always there to compare and to write back.
+    // of sight, since nothing would scroll to them; at word boundaries, or anywhere once the
+    // text holds a very long run without blanks (WrapUnbrokenRuns). The wrap is the box's
+    // only: no line break is put into the text. The box takes text of any size (no block
+    // limit), so the whole log is always there to compare and to write back.
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(TwipsRect(150, 195, 8340, 3480));
@@ -82,6 +85,10 @@ void ViewLog::CreateControls()
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setMaximumBlockCount(0);
+    // A change is looked at before the box lays the changed lines out (contentsChange comes
+    // first), so that a long run without blanks, loaded or pasted, is never laid out at word
+    // boundaries.
+    connect(Text1->document(), &QTextDocument::contentsChange, this, &ViewLog::WrapUnbrokenRuns);
     // Tab moves on to the next control, as in the other windows; the log holds no tabs of
     // its own making.
     Text1->setTabChangesFocus(true);
@@ -114,6 +121,7 @@ void ViewLog::Form_Load()
     m_unpaired = whole ? contents.unpairedLine : QString();
 
     LoadedText = LogText(contents);
+    Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Text1->setPlainText(BoxText(LoadedText));
     Text1->moveCursor(QTextCursor::Start);
     Text1->setReadOnly(!whole);
@@ -192,6 +200,24 @@ void ViewLog::Form_Unload()
     QApplication::restoreOverrideCursor();
     if (!written)
         MsgBox(QStringLiteral("The changes could not be saved; the call log keeps its old text:\r") + error);
+}
+
+void ViewLog::WrapUnbrokenRuns(int from, int /*charsRemoved*/, int charsAdded)
+{
+    if (Text1->wordWrapMode() == QTextOption::WrapAnywhere)
+        return;
+    const QTextDocument* document = Text1->document();
+    const QTextBlock last = document->findBlock(from + charsAdded);
+    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+        // A line no longer than the run limit holds no run past it (length() counts the line
+        // break too), so an ordinary log is gone through without copying its lines.
+        if (block.length() > kUnbrokenRun && HasUnbrokenRun(block.text())) {
+            Text1->setWordWrapMode(QTextOption::WrapAnywhere);
+            return;
+        }
+        if (block == last)
+            break;
+    }
 }
 
 QString ViewLog::Text1Text() const

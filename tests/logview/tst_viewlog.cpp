@@ -1,9 +1,10 @@
 // The log viewer through its window: loading, the search, closing with and without changes,
-// the line without partner, how a write-back ends, a 20 MB log, where it opens, help, and
-// failed file access; the log compared byte for byte.
+// the line without partner, how a write-back ends, a 20 MB log, a 1 MB line, where it opens,
+// help, and failed file access; the log compared byte for byte.
 #include "CallLog.h"
 #include "Cp1252.h"
 #include "Fonts.h"
+#include "LogText.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
 #include "TestFiles.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -45,6 +47,15 @@ const QByteArray kLog = Crlf({kHeader, kCall1, kNotes1, kCall2, ""});
 /// "ß" and a NUL.
 const QByteArray kOddNotes = QByteArray("nbsp\xA0tab\tx\x81y Stra\xDF" "e ") + QByteArray(1, '\0') + "end";
 const QByteArray kOddLog = Crlf({kHeader, kCall1, kOddNotes});
+
+/// size characters without a blank, as a pasted blob brings them.
+QByteArray Unbroken(qsizetype size)
+{
+    QByteArray run(size, 'x');
+    for (qsizetype i = 0; i < size; i += 7)
+        run[i] = char('a' + i % 26);
+    return run;
+}
 
 /// The header, then each entry as "call line | notes line", as the log's reader pairs them.
 QStringList Paired()
@@ -480,6 +491,74 @@ private Q_SLOTS:
         const QByteArray written = ReadAll(LogFile());
         QCOMPARE(written.size(), edited.size());
         QVERIFY(written == edited);
+    }
+
+    // A line of 1 MB is shown whole and goes back as it was. A run of characters without a
+    // blank that long is wrapped anywhere, in the box as loaded or as soon as it is pasted;
+    // an ordinary log, and a long line of words, keep the wrap at word boundaries.
+    void longLine_data()
+    {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QByteArray>("pasted");
+        QTest::addColumn<QTextOption::WrapMode>("wrap");
+        QByteArray words;
+        while (words.size() < 1024 * 1024)
+            words += "called about the order ";
+        const QByteArray log = Crlf({kHeader, kCall1, kNotes1});
+        QTest::newRow("ordinary log") << log << QByteArray() << QTextOption::WrapAtWordBoundaryOrAnywhere;
+        QTest::newRow("1 MB line of words")
+            << Crlf({kHeader, kCall1, words}) << QByteArray() << QTextOption::WrapAtWordBoundaryOrAnywhere;
+        QTest::newRow("1 MB line without blanks") << Crlf({kHeader, kCall1, Unbroken(1024 * 1024)}) << QByteArray()
+                                                  << QTextOption::WrapAnywhere;
+        QTest::newRow("256 KB without blanks pasted") << log << Unbroken(256 * 1024) << QTextOption::WrapAnywhere;
+    }
+    void longLine()
+    {
+        QFETCH(QByteArray, log);
+        QFETCH(QByteArray, pasted);
+        QFETCH(QTextOption::WrapMode, wrap);
+        QVERIFY(Write(LogFile(), log));
+        ViewLog view(m_main.get());
+        if (pasted.isEmpty())
+            QCOMPARE(view.Text1->wordWrapMode(), wrap);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QByteArray edited = log;
+        if (!pasted.isEmpty()) {
+            QTextCursor c(view.Text1->document());
+            c.setPosition(Pos(view, 2, 0));
+            c.insertText(QString::fromLatin1(pasted));
+            edited.insert(kHeader.size() + kCall1.size() + 4, pasted);
+            QCOMPARE(view.Text1->wordWrapMode(), wrap);
+        }
+        QTest::keyClicks(view.Text1, QStringLiteral("Z"));
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        view.b_Exit->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Save changes?"});
+        QVERIFY(ReadAll(LogFile()) == "Z" + edited + "\r\n");
+    }
+
+    // The box's text and the log text convert into each other exactly, blank lines, a last
+    // line without line end and characters a text box might change included.
+    void boxText_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("header alone") << "H\r\n" << "H\n";
+        QTest::newRow("entries") << "H\r\ncall\r\nnotes\r\n" << "H\ncall\nnotes\n";
+        QTest::newRow("blank lines at the end") << "H\r\n\r\n  \r\n\r\n" << "H\n\n  \n\n";
+        QTest::newRow("no line end at the end") << "H\r\ncall" << "H\ncall";
+        QTest::newRow("odd characters") << QString::fromLatin1(kOddLog) << QString::fromLatin1(kOddLog).replace("\r\n", "\n");
+    }
+    void boxText()
+    {
+        QFETCH(QString, log);
+        QFETCH(QString, box);
+        QCOMPARE(BoxText(log), box);
+        QTextDocument document;
+        document.setPlainText(box);
+        QCOMPARE(LogTextOfBox(document.toRawText()), log);
     }
 
     void opensOverTheMainWindow()
