@@ -215,6 +215,7 @@ bool AppendCallEntry(const QString& callLine, const QString& notesLine, QString*
     if (!RecoverLogFromScratch(error))
         return false;
     const QString path = LogPath();
+    const bool existed = QFileInfo::exists(path);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -265,7 +266,10 @@ bool AppendCallEntry(const QString& callLine, const QString& notesLine, QString*
     if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     if (err != 0) {
-        // The entry is not in the log, as the message says: what part of it was written goes.
+        // The entry is not in the log, as the message says: what part of it was written goes,
+        // and so does a log made for it.
+        if (!existed && ::unlink(QFile::encodeName(path).constData()) == 0)
+            return failed(err);
         if (::ftruncate(fd, oldSize) != 0 || ::fsync(fd) != 0)
             return failed(err, QStringLiteral("; the log may now end with a part of this entry"));
         return failed(err);

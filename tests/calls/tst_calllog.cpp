@@ -573,6 +573,20 @@ private Q_SLOTS:
         QCOMPARE(Snapshot(ProgramDir()), (QMap<QString, QByteArray>{{"Kro_Phon.log", log}}));
     }
 
+    // The first call, not taken by a full disk, leaves no log behind.
+    void firstAppendOnAFullDisk()
+    {
+        FullDisk disk;
+        if (!disk.Mount())
+            QSKIP("mounting a file system of its own needs root");
+        SetProgramDir(disk.Path());
+        QVERIFY(disk.Fill());
+        QString error;
+        QVERIFY(!AppendCallEntry(QString::fromLatin1(kJo), QStringLiteral("N"), &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Cannot write the call log ")), qPrintable(error));
+        QCOMPARE(QDir(disk.Path()).entryList(QDir::Files), QStringList{QStringLiteral("filler")});
+    }
+
     // When the scratch file cannot be moved back, readers still get the complete log from it.
     void readFromAScratchThatCannotMove()
     {
