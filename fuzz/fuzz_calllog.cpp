@@ -2,8 +2,9 @@
 //
 // The first input byte chooses the rename, the rest is the log. Bits 0-5 pick the entry whose
 // name column is renamed; with bit 6 the new name comes from that entry's notes line (split at
-// its first comma), without it the name is renamed to itself. Each run checks the reader
-// against the pairing rule, computed here a second way, and the renamed log byte for byte.
+// its first comma), without it the name is renamed to itself; with bit 7 an entry is appended
+// afterwards. Each run checks the reader against the pairing rule, computed here a second
+// way, the renamed log byte for byte, and that an appended entry is read back as the last.
 #include "CallLog.h"
 #include "ContactRecord.h"
 #include "Cp1252.h"
@@ -113,6 +114,36 @@ QByteArray NameColumn(QByteArrayView line)
     return at < 0 ? QByteArray() : line.sliced(at + 2).toByteArray();
 }
 
+// Appends an entry to the log that was read as old: it is read back as the last entry, after
+// the entries there were. A line the pairing left over (an unpaired call line, a second blank
+// line) first gets an empty notes line and becomes an entry of its own.
+void CheckAppend(const LogContents& old, const QByteArray& lastLine, bool wasEmpty)
+{
+    const QString callLine = QStringLiteral("12-20-2026  10:15:00  03:12  555-0100  Fuzz, Appended");
+    const QString notesLine = Cp1252::Decode(lastLine);
+    QString error;
+    Check(AppendCallEntry(callLine, notesLine, &error), "the append succeeds");
+    const LogContents read = ReadLogEntries();
+    Check(read.exists && read.readError.isEmpty(), "the log is read after the append");
+    const qsizetype n = old.entries.size();
+    Check(read.entries.size() == n + 1 || read.entries.size() == n + 2, "the append adds its entry");
+    for (qsizetype k = 0; k < n; ++k) {
+        Check(read.entries[k].callLine == old.entries[k].callLine && read.entries[k].notesLine == old.entries[k].notesLine,
+              "the append keeps the entries there were");
+    }
+    if (read.entries.size() == n + 2) {
+        const LogEntry& over = read.entries[n];
+        Check(over.notesLine.isEmpty(), "a line left over gets an empty notes line");
+        Check(old.unpairedLine.isNull() ? ::TrimRight(over.callLine).isEmpty() : over.callLine == old.unpairedLine,
+              "the line left over is the unpaired line or a blank one");
+    }
+    Check(read.entries.back().callLine == callLine && read.entries.back().notesLine == notesLine,
+          "the appended entry is the last");
+    Check(read.unpairedLine.isNull(), "nothing is left unpaired after an append");
+    Check(wasEmpty ? !read.header.isEmpty() : read.header == old.header,
+          "the append keeps the header, or writes one into an empty log");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -188,5 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             Check(::TrimRight(reread.entries[k].callLine) == ::TrimRight(read.entries[k].callLine),
                   "a rename to the same name keeps the call lines, trailing blanks aside");
     }
+    if (choice & 0x80)
+        CheckAppend(reread, before.lines.isEmpty() ? QByteArray() : before.lines.back(), renamed.isEmpty());
     return 0;
 }
