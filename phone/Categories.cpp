@@ -20,7 +20,15 @@ void Phone::AddToCombo(const QString& category)
     int i = 0;
     while (i < Combo1->count() && Combo1->itemText(i).compare(category, Qt::CaseInsensitive) <= 0)
         ++i;
+    // A box whose list was empty makes its first item current, and shows it: filling the list
+    // must leave the text as the user left it, or an entry saved without a class would be
+    // filed under the first category.
+    const QString text = Combo1->currentText();
+    const bool none = Combo1->currentIndex() < 0;
     Combo1->insertItem(i, category);
+    if (none)
+        Combo1->setCurrentIndex(-1);
+    Combo1->setEditText(text);
 }
 
 bool Phone::Combo1_FocusOut(QFocusEvent* event)

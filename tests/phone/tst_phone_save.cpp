@@ -288,6 +288,32 @@ private Q_SLOTS:
             QVERIFY(m_phone->Combo1->hasFocus());
     }
 
+    // Filling the class box's list, at start or with a new category, never gives it a text: an
+    // entry saved without a class has none and is filed under no class.
+    void classBoxEmptyUntilChosen()
+    {
+        QCOMPARE(m_phone->Combo1->currentText(), QString());
+        TypeName(QStringLiteral("Baker"), QStringLiteral("Anne"));
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Save->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{"Insert new entry?", "Saved"}));
+        QCOMPARE(Stored(QStringLiteral("Baker"), QStringLiteral("Anne"))->Trimmed(Field::Class), QString());
+        QCOMPARE(ListLines(1), (Lines{"Family", "Work", "    Smith, Jo"}));
+
+        // A book whose Class list holds no category yet: the first one typed is the box's text.
+        m_phone.reset();
+        QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.1")), {}));
+        m_phone = std::make_unique<Phone>();
+        m_phone->show();
+        QCOMPARE(m_phone->Combo1->count(), 0);
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        LeaveClassBox(QStringLiteral("Clients"));
+        QCOMPARE(m_phone->Combo1->currentText(), QStringLiteral("Clients"));
+        m_phone->b_Clear->click();
+        QCOMPARE(m_phone->Combo1->currentText(), QString());
+        MsgBoxSeam::TakeShown();
+    }
+
     // A category added and given to no entry is still there at the next start.
     void newCategorySurvivesARestart()
     {
