@@ -162,6 +162,8 @@ private:
     void PlaceMarker(int c);
     // Makes the record manager stand on the displayed entry again after a re-index.
     void RefindShownEntry(const ContactRecord& shown);
+    // Makes the entry on show the current line of each list, or no line when it has none.
+    void MarkShownEntry();
     // The frames of the entry boxes, drawn on the panel from its paint event, before the
     // panel draws its own border (PhonePaint.cpp).
     void PaintPanel();

@@ -187,11 +187,27 @@ void Phone::Out1_Click(int Index)
         const ListUpdate update(this);
         const NameLists::Rebuilt rebuilt = Lists.RebuildLists();
         RefindShownEntry(shown);
+        MarkShownEntry();
         QApplication::restoreOverrideCursor();
         if (rebuilt.Complete())
             MsgBox(QStringLiteral("Reindexing completed."));
         else
             MsgBox(ReindexStoppedText(rebuilt));
+    }
+}
+
+// The lists mark the entry on show, or nothing: a save, a delete or a re-index moves lines
+// under the mark, and a line of another entry left marked would be opened by Enter instead.
+void Phone::MarkShownEntry()
+{
+    const ListUpdate update(this);
+    for (int k = 0; k < 3; ++k) {
+        QListView* list = Out1[size_t(k)];
+        const int row = SaveOp == Btr::Update ? Lists.OwnRow(k, RecordBuffer) : -1;
+        if (row < 0)
+            list->selectionModel()->clear();
+        else
+            list->setCurrentIndex(Lists.Out[size_t(k)].index(row));
     }
 }
 

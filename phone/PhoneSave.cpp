@@ -45,6 +45,7 @@ void Phone::b_Save_Click()
             MsgBox(QStringLiteral("The entry was saved, but its calls in the call log keep the old name:\r") + error);
     }
     Lists.AddToLists(RecordBuffer);
+    MarkShownEntry();
     MsgBox(QStringLiteral("Saved"));
 }
 
@@ -65,7 +66,8 @@ void Phone::b_Del_Click()
     // Only a delete the file took takes the entry out of the lists.
     const ListUpdate update(this);
     Lists.RemoveFromLists(RecordBuffer);
-    MsgBox(QStringLiteral("Deleted.\rClick 'Clear' to remove entry from screen."));
     Lists.ListsChanged = true;
     SaveOp = Btr::Insert;
+    MarkShownEntry();
+    MsgBox(QStringLiteral("Deleted.\rClick 'Clear' to remove entry from screen."));
 }

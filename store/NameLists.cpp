@@ -86,7 +86,7 @@ void NameLists::AddToLists(const ContactRecord& record)
     ListsChanged = true;
 }
 
-bool NameLists::RemoveFromLists(const ContactRecord& record)
+int NameLists::OwnRow(int k, const ContactRecord& record) const
 {
     const auto bare = [](QByteArrayView line) {
         while (!line.isEmpty() && line.front() == ' ')
@@ -94,19 +94,25 @@ bool NameLists::RemoveFromLists(const ContactRecord& record)
         return line;
     };
     const EntryLines e = LinesOf(record);
-    const std::array<QByteArray, 3> own = {e.names, e.names, e.companyLine};
+    const QByteArray& own = k == kCompanyList ? e.companyLine : e.names;
+    if (own.isEmpty())
+        return -1;
+    const Lines& lines = Out[size_t(k)].AllLines();
+    const QByteArrayView wanted = bare(own);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (IsEntryLine(lines[i]) && bare(lines[i]) == wanted)
+            return int(i);
+    }
+    return -1;
+}
+
+bool NameLists::RemoveFromLists(const ContactRecord& record)
+{
     bool removed = false;
-    for (size_t k = 0; k < 3; ++k) {
-        if (own[k].isEmpty())
-            continue;
-        const Lines& lines = Out[k].AllLines();
-        const QByteArrayView wanted = bare(own[k]);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (IsEntryLine(lines[i]) && bare(lines[i]) == wanted) {
-                Out[k].Remove(int(i));
-                removed = true;
-                break;
-            }
+    for (int k = 0; k < 3; ++k) {
+        if (const int row = OwnRow(k, record); row >= 0) {
+            Out[size_t(k)].Remove(row);
+            removed = true;
         }
     }
     return removed;

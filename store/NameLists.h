@@ -38,6 +38,9 @@ public:
     /// Files the entry into the lists and sets ListsChanged.
     void AddToLists(const ContactRecord& record = RecordBuffer);
 
+    /// The row of the entry's own line in list k (as RemoveFromLists finds it), or -1.
+    int OwnRow(int k, const ContactRecord& record) const;
+
     /// Takes the entry's own line out of each list: the first entry line that is the line the
     /// entry gets there, leading blanks aside (side files keep none). Lines of other entries
     /// whose names merely begin or end with the same characters stay. Returns whether any

@@ -1,6 +1,7 @@
 // Saving, deleting and categories through the real window: the data file, the lists and the
 // call log afterwards, with the message boxes answered through the seam.
 #include "CallLog.h"
+#include "Cp1252.h"
 #include "LimitedTextBox.h"
 #include "MessageBox.h"
 #include "Phone.h"
@@ -210,6 +211,61 @@ private Q_SLOTS:
         QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{"Insert new entry?", "Saved"}));
         QVERIFY(Stored(QStringLiteral("Smith"), QStringLiteral("Jo")));
         QVERIFY(ListLines(2).contains("    Acme: Smith, Jo"));
+    }
+
+    // After a delete, a rename or a re-index the lists mark the entry on show, or nothing: a
+    // line of another entry marked would be opened by Enter in place of the one on show.
+    void markFollowsTheShownEntry_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QByteArray>("marked");  // the NAMES line marked afterwards, or none
+        QTest::newRow("delete") << "delete" << QByteArray();
+        QTest::newRow("rename") << "rename" << QByteArray("    Smith, Joe");
+        QTest::newRow("rename to another letter") << "rename to G" << QByteArray("    Gold, Jo");
+        QTest::newRow("re-index") << "reindex" << QByteArray("    Smith, Jo");
+    }
+    void markFollowsTheShownEntry()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, marked);
+        m_phone->Lists.Out[0].Append("Reindex");
+        Pick("    Smith, Jo");
+        QListView* names = m_phone->Out1[0];
+        names->setFocus();
+        if (op == "delete") {
+            MsgBoxSeam::QueueAnswer(kAnswerYes);
+            m_phone->b_Del->click();
+        } else if (op.startsWith("rename")) {
+            if (op == "rename to G")
+                m_phone->tLName->setText(QStringLiteral("Gold"));
+            else
+                m_phone->tFName->setText(QStringLiteral("Joe"));
+            MsgBoxSeam::QueueAnswer(kAnswerYes);
+            m_phone->b_Save->click();
+        } else {
+            names->setCurrentIndex(names->model()->index(int(ListLines(0).indexOf("Reindex")), 0));
+        }
+        MsgBoxSeam::TakeShown();
+        const QString shownLast = m_phone->tLName->text();
+        const QString shownFirst = m_phone->tFName->text();
+        for (int k = 0; k < 3; ++k) {
+            QListView* list = m_phone->Out1[size_t(k)];
+            const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+            const int row = list->currentIndex().row();
+            if (k == 0) {
+                QCOMPARE(row, marked.isEmpty() ? -1 : int(ListLines(0).indexOf(marked)));
+                QCOMPARE(selected.size(), marked.isEmpty() ? 0 : 1);
+            } else if (row >= 0) {
+                QVERIFY2(ListLines(k)[row].endsWith(Cp1252::Encode(shownLast + QStringLiteral(", ") + shownFirst)),
+                         ListLines(k)[row].constData());
+            }
+        }
+        // Enter on the list opens what it marks: the entry on show, or nothing.
+        names->setFocus();
+        QTest::keyClick(names, Qt::Key_Return);
+        QCOMPARE(m_phone->tLName->text(), shownLast);
+        QCOMPARE(m_phone->tFName->text(), shownFirst);
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList());
     }
 
     // A delete the file refuses leaves the entry in the lists, where it can still be found.
