@@ -21,27 +21,6 @@ constexpr int kLetters = 27;
 constexpr int kStripWidth = 8760;              // twips
 constexpr int kCellWidth = kStripWidth / kLetters;  // one cell of the strip, in twips
 
-QByteArray Padded(QByteArray text, int length)
-{
-    text.truncate(length);
-    return text.leftJustified(length, ' ');
-}
-
-// The key of an entry line: the name text split at its first comma into last and first name,
-// each padded to 30; a line without a comma gives the last name alone.
-QByteArray KeyOf(const QByteArray& line, int list)
-{
-    QByteArray s = line.mid(4);
-    if (list == kCompanyList) {
-        if (const qsizetype colon = s.indexOf(':'); colon >= 0)
-            s = s.mid(colon + 2);
-    }
-    const qsizetype comma = s.indexOf(',');
-    if (comma < 0)
-        return Padded(s, 30);
-    return Padded(s.left(comma), 30) + Padded(s.mid(comma + 2), 30);
-}
-
 QString FirstUpperRestLower(const QString& caption)
 {
     return caption.left(1) + caption.mid(1).toLower();
@@ -173,8 +152,14 @@ void Phone::Out1_Click(int Index)
     if (Index == kClassList && !entry)
         return;
     if (entry) {
-        KeyBuffer = KeyOf(t, Index);
-        Status = CallDataFile(Btr::GetEqual);
+        // The first key that is in the file; a line that stands for none shows "Not found.".
+        Status = Btr::KeyNotFound;
+        for (const QByteArray& key : ListRules::KeysOfLine(t, Index)) {
+            KeyBuffer = key;
+            Status = CallDataFile(Btr::GetEqual);
+            if (Status != Btr::KeyNotFound)
+                break;
+        }
         if (Status == Btr::Success)
             ShowRecord();
         else

@@ -271,6 +271,47 @@ QByteArray FormatSideFile(const Lines& lines)
     return out;
 }
 
+std::vector<QByteArray> KeysOfLine(QByteArrayView line, int list)
+{
+    static constexpr qsizetype kHalf = ContactRecord::kKeySize / 2;
+    const auto padded = [](QByteArrayView text) { return text.first(std::min(text.size(), kHalf)).toByteArray().leftJustified(kHalf, ' '); };
+    QByteArrayView entry = line.size() > 4 ? line.sliced(4) : QByteArrayView();
+    // The name texts the line may end with: after each ": " of a Company line, or the whole.
+    std::vector<QByteArrayView> names;
+    if (list == kCompanyList) {
+        for (qsizetype at = entry.indexOf(": "); at >= 0; at = entry.indexOf(": ", at + 1))
+            names.push_back(entry.sliced(at + 2));
+    }
+    if (names.empty())
+        names.push_back(entry);
+
+    // Each as last and first name: split at a ", ", or at a comma that ends the text (an
+    // entry without first name).
+    std::vector<std::pair<QByteArrayView, QByteArrayView>> splits;
+    for (QByteArrayView name : names) {
+        for (qsizetype at = name.indexOf(','); at >= 0; at = name.indexOf(',', at + 1)) {
+            if (at + 1 == name.size())
+                splits.emplace_back(name.first(at), QByteArrayView());
+            else if (name[at + 1] == ' ')
+                splits.emplace_back(name.first(at), name.sliced(at + 2));
+        }
+        if (name.indexOf(',') < 0)
+            splits.emplace_back(name, QByteArrayView());
+    }
+
+    std::vector<QByteArray> keys;
+    for (qsizetype blanks = 0; blanks < kHalf; ++blanks) {
+        for (const auto& [last, first] : splits) {
+            if (blanks > 0 && (last.size() + blanks > kHalf || last.isEmpty()))
+                continue;
+            QByteArray key = padded(QByteArray(blanks, ' ') + last.toByteArray()) + padded(first);
+            if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(std::move(key));
+        }
+    }
+    return keys;
+}
+
 Lines RequiredLines(int list)
 {
     Lines lines;

@@ -74,6 +74,14 @@ std::vector<int> HeadingRows(const Lines& lines);
 /// entry line of four blanks and the rest, every other line is taken as it stands and is
 /// also added to *unmarked when given.
 Lines ParseSideFile(QByteArrayView bytes, Lines* unmarked = nullptr);
+/// The keys an entry line may stand for, the likeliest first: the line's name text (after the
+/// company and ": " in the Company list) split into last and first name at a ", ", each padded
+/// to 30 bytes. A last name that holds ", " itself ("Smith, Jr.") and a company that holds
+/// ": " give the other splits, tried after the first one; and since side files keep no
+/// leading blanks, the last name with 1, 2, ... leading blanks follows, up to its 30 bytes.
+/// A line without comma gives the text as last name alone.
+std::vector<QByteArray> KeysOfLine(QByteArrayView line, int list);
+
 /// The side file of a list: entry lines as "-" and their text without leading and trailing
 /// blanks, other lines without leading and trailing blanks; every line ends with CR LF. A CR
 /// or LF inside a line (a name written by another program may hold one) becomes a blank, so

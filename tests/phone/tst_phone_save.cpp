@@ -370,6 +370,51 @@ private Q_SLOTS:
         MsgBoxSeam::TakeShown();
     }
 
+    // Every entry the program stores can be picked from its lines, also after a restart has
+    // read them back from the side files (which keep no leading blanks).
+    void storedEntriesStayReachable_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("company");
+        QTest::newRow("comma in the last name") << "Smith, Jr." << "John" << "Acme";
+        QTest::newRow("leading blanks") << "  Lead" << "Al" << "Acme";
+        QTest::newRow("colon in the company") << "Ames" << "Jo" << "A: B";
+        QTest::newRow("firm without first name") << "Deloitte" << "" << "Deloitte";
+    }
+    void storedEntriesStayReachable()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, first);
+        QFETCH(QString, company);
+        m_phone->b_Clear->click();
+        TypeName(last, first);
+        m_phone->tCompany->setText(company);
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Save->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{"Insert new entry?", "Saved"}));
+        for (int restart = 0; restart < 2; ++restart) {
+            if (restart == 1) {
+                m_phone->close();
+                QVERIFY(OpenDataFile());
+                m_phone = std::make_unique<Phone>();
+                m_phone->show();
+            }
+            for (int k : {int(kNamesList), int(kCompanyList)}) {
+                const Lines lines = ListLines(k);
+                const QByteArray own = Cp1252::Encode(QString(last).trimmed() + QStringLiteral(", ") + first).trimmed();
+                const auto row = std::find_if(lines.begin(), lines.end(), [&](const QByteArray& l) { return l.endsWith(own); });
+                QVERIFY2(row != lines.end(), own.constData());
+                m_phone->b_Clear->click();
+                QListView* list = m_phone->Out1[size_t(k)];
+                list->setCurrentIndex(list->model()->index(int(row - lines.begin()), 0));
+                QCOMPARE(MsgBoxSeam::TakeShown(), QStringList());
+                QCOMPARE(m_phone->tLName->text(), last);
+                QCOMPARE(m_phone->tFName->text(), first);
+            }
+        }
+    }
+
     // A category added and given to no entry is still there at the next start.
     void newCategorySurvivesARestart()
     {

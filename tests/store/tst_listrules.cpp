@@ -321,6 +321,44 @@ private Q_SLOTS:
         QCOMPARE(FormatSideFile(ParseSideFile(big)), big);
     }
 
+    // The keys a list line stands for, the likeliest first.
+    void keysOfLine_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QList<QByteArray>>("first");  // the first keys, as "last|first"
+        QTest::newRow("name") << int(kNamesList) << QByteArray("    Smith, Jo") << QList<QByteArray>{"Smith|Jo", " Smith|Jo"};
+        QTest::newRow("comma in the last name") << int(kNamesList) << QByteArray("    Smith, Jr., John")
+                                                << QList<QByteArray>{"Smith|Jr., John", "Smith, Jr.|John"};
+        QTest::newRow("no first name") << int(kNamesList) << QByteArray("    Acme,") << QList<QByteArray>{"Acme|"};
+        QTest::newRow("no last name") << int(kNamesList) << QByteArray("    , Jo") << QList<QByteArray>{"|Jo", "|Jo"};
+        QTest::newRow("blanks in the first name kept") << int(kClassList) << QByteArray("    Smith,   Jo")
+                                                       << QList<QByteArray>{"Smith|  Jo"};
+        QTest::newRow("company") << int(kCompanyList) << QByteArray("    Acme: Smith, Jo") << QList<QByteArray>{"Smith|Jo"};
+        QTest::newRow("colon in the company") << int(kCompanyList) << QByteArray("    A: B: Smith, Jo")
+                                              << QList<QByteArray>{"B: Smith|Jo", "Smith|Jo"};
+        QTest::newRow("no comma") << int(kNamesList) << QByteArray("    Acme") << QList<QByteArray>{"Acme|"};
+        QTest::newRow("too long a last name") << int(kNamesList) << QByteArray("    " + QByteArray(40, 'x') + ", Jo")
+                                              << QList<QByteArray>{QByteArray(30, 'x') + "|Jo"};
+    }
+    void keysOfLine()
+    {
+        QFETCH(int, list);
+        QFETCH(QByteArray, line);
+        QFETCH(QList<QByteArray>, first);
+        const std::vector<QByteArray> keys = KeysOfLine(line, list);
+        for (qsizetype i = 0; i < first.size(); ++i) {
+            if (i == 1 && first[1] == first[0])
+                continue;  // only one key there
+            const QList<QByteArray> parts = first[i].split('|');
+            QVERIFY2(size_t(i) < keys.size(), first[i].constData());
+            QCOMPARE(keys[size_t(i)], parts[0].leftJustified(30, ' ', true) + parts[1].leftJustified(30, ' ', true));
+        }
+        // Leading blanks of the last name, lost in the side file, are tried up to the field's width.
+        for (const QByteArray& key : keys)
+            QCOMPARE(key.size(), 60);
+    }
+
     // The re-index files every record exactly where filing them one by one would have.
     void rebuildMatchesPlainFiling()
     {
