@@ -11,15 +11,15 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,10 +163,124 @@ bool EndsInStep(const std::vector<QByteArrayView>& lines, const std::vector<size
     return rest >= lines.size();
 }
 
-std::filesystem::path FsPath(const QString& path)
+bool EndsWithLineEnd(QByteArrayView bytes)
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return bytes.isEmpty() || bytes.back() == '\n' || bytes.back() == '\r';
 }
+
+/// An entry as one text for comparing: its call line and notes line as bytes, joined by the
+/// LF that neither can hold.
+QByteArray EntryKey(QByteArrayView callLine, QByteArrayView notesLine)
+{
+    return callLine.toByteArray() + '\n' + notesLine.toByteArray();
+}
+
+/// One file read by the pairing rule, for the merge.
+struct PairedFile {
+    std::vector<QByteArrayView> lines;
+    std::vector<size_t> calls;
+    /// The last line when the pairing leaves it without partner and it is not blank; empty
+    /// otherwise (a call line whose notes line was lost, or the start of a cut line).
+    QByteArrayView unpaired;
+
+    explicit PairedFile(QByteArrayView bytes) : lines(SplitLines(bytes)), calls(CallLines(lines))
+    {
+        const size_t paired = calls.empty() ? 1 : calls.back() + 2;
+        if (paired < lines.size() && !IsBlank(lines.back()))
+            unpaired = lines.back();
+    }
+    QByteArrayView Header() const { return lines.empty() ? QByteArrayView() : lines.front(); }
+    QByteArray Key(size_t call) const { return EntryKey(lines[call], lines[call + 1]); }
+    bool HasCallLine(QByteArrayView line) const
+    {
+        return std::any_of(calls.begin(), calls.end(), [&](size_t call) { return lines[call] == line; });
+    }
+};
+
+struct MergedLog {
+    QByteArray bytes;
+    /// How many entries of the scratch file the log did not hold (an unpaired last line counts as one).
+    int restored = 0;
+};
+
+/// The log that holds every call of the scratch file and of the log beside it. An entry is
+/// its call line and notes line; two entries are the same when both lines are the same
+/// bytes, and each entry of one file stands for one equal entry of the other, so that a
+/// call logged twice stays twice. A file that the other begins with byte for byte holds
+/// nothing the other lacks: the longer one is the result as it is (the log being the
+/// scratch file with later calls appended, or the scratch file with the log an interrupted
+/// copy of it, cut anywhere). Otherwise the result is the header line once (the scratch
+/// file's, the complete copy of an earlier log; the log's when the scratch file has none),
+/// the scratch file's entries in their order (the older calls), then the log's entries that
+/// are not among them in theirs, every line ended by CR LF. A last line left without partner
+/// is kept unless the other file has it as a call line: the scratch file's with an empty
+/// notes line, so that the log's entries after it keep their pairing; the log's at the end,
+/// alone as it was. Blank lines between entries carry nothing and are not carried over.
+MergedLog MergeScratchIntoLog(QByteArrayView scratchBytes, QByteArrayView logBytes)
+{
+    const PairedFile scratch(scratchBytes);
+    const PairedFile log(logBytes);
+    MergedLog merged;
+    QHash<QByteArray, int> inLog;
+    for (size_t call : log.calls)
+        ++inLog[log.Key(call)];
+    const bool keepScratchUnpaired =
+        !scratch.unpaired.isEmpty() && !log.HasCallLine(scratch.unpaired) && scratch.unpaired != log.unpaired;
+    for (size_t call : scratch.calls) {
+        int& count = inLog[scratch.Key(call)];
+        if (count > 0)
+            --count;
+        else
+            ++merged.restored;
+    }
+    if (keepScratchUnpaired)
+        ++merged.restored;
+
+    if (EndsWithLineEnd(scratchBytes) && logBytes.startsWith(scratchBytes)) {
+        merged.bytes = logBytes.toByteArray();
+        return merged;
+    }
+    if (scratchBytes.startsWith(logBytes)) {
+        merged.bytes = scratchBytes.toByteArray();
+        return merged;
+    }
+
+    merged.bytes.reserve(scratchBytes.size() + logBytes.size() + 4096);
+    const QByteArrayView header = scratch.Header().isEmpty() ? log.Header() : scratch.Header();
+    merged.bytes.append(header).append(kCrLf);
+    QHash<QByteArray, int> inScratch;
+    for (size_t call : scratch.calls) {
+        ++inScratch[scratch.Key(call)];
+        merged.bytes.append(scratch.lines[call]).append(kCrLf).append(scratch.lines[call + 1]).append(kCrLf);
+    }
+    if (keepScratchUnpaired)
+        merged.bytes.append(scratch.unpaired).append(kCrLf).append(kCrLf);
+    for (size_t call : log.calls) {
+        int& count = inScratch[log.Key(call)];
+        if (count > 0)
+            --count;
+        else
+            merged.bytes.append(log.lines[call]).append(kCrLf).append(log.lines[call + 1]).append(kCrLf);
+    }
+    if (!log.unpaired.isEmpty() && !scratch.HasCallLine(log.unpaired))
+        merged.bytes.append(log.unpaired).append(kCrLf);
+    return merged;
+}
+
+QString RecoveryNote(const QString& log, const QString& scratch, int restored)
+{
+    const QString found = QStringLiteral("The call log %1 had a copy of an earlier log beside it, %2, left by an "
+                                         "interrupted rename. ")
+                              .arg(log, scratch);
+    if (restored == 0)
+        return found + QStringLiteral("Every call in the copy was in the log already; the copy was removed.");
+    return found + (restored == 1 ? QStringLiteral("1 call found only in the copy was")
+                                  : QStringLiteral("%1 calls found only in the copy were").arg(restored))
+         + QStringLiteral(" put back into the log, and the copy was removed.");
+}
+
+/// What the last recovery did, until a window takes it.
+QString g_recoveryNote;
 
 }  // namespace
 
@@ -181,8 +295,9 @@ QString ScratchPath()
 }
 
 // An earlier version renamed the log to the scratch file and then wrote the new log beside
-// it; interrupted, it left the complete previous log in the scratch file and perhaps a
-// partial log. The scratch file therefore wins, and it is renamed over the log in one step.
+// it; interrupted, it left the previous log in the scratch file. Taking the scratch file as
+// it is would lose every call logged since, and a log beside it may be newer than the scratch
+// file, or a cut copy of it: the two are merged, and nothing of either is lost.
 bool RecoverLogFromScratch(QString* error)
 {
     const QString scratch = ScratchPath();
@@ -190,14 +305,37 @@ bool RecoverLogFromScratch(QString* error)
     if (!info.exists())
         return true;
     const QString log = LogPath();
+    const auto cannot = [&](const QString& reason) {
+        return Fail(error, QStringLiteral("Cannot restore the call log %1 from %2: %3").arg(log, scratch, reason));
+    };
     if (!info.isFile())
-        return Fail(error, QStringLiteral("Cannot restore the call log %1 from %2: it is not a file").arg(log, scratch));
-    std::error_code failure;
-    std::filesystem::rename(FsPath(scratch), FsPath(log), failure);
-    if (failure)
-        return Fail(error, QStringLiteral("Cannot restore the call log %1 from %2: %3")
-                               .arg(log, scratch, QString::fromLocal8Bit(failure.message())));
+        return cannot(QStringLiteral("it is not a file"));
+    QByteArray scratchBytes;
+    QString reason;
+    if (!ReadWholeFile(scratch, &scratchBytes, &reason))
+        return cannot(reason);
+    const QFileInfo logInfo(log);
+    QByteArray logBytes;
+    if (logInfo.exists() && !logInfo.isFile())
+        return cannot(QStringLiteral("%1 is not a file").arg(log));
+    if (logInfo.exists() && !ReadWholeFile(log, &logBytes, &reason))
+        return cannot(reason);
+
+    const MergedLog merged = MergeScratchIntoLog(scratchBytes, logBytes);
+    // The log already holding the merge needs no write.
+    if (!(logInfo.exists() && merged.bytes == logBytes) && !ReplaceWholeFile(log, merged.bytes, &reason))
+        return cannot(reason);
+    // Only once the log holds every call of both files may the scratch file go.
+    if (::unlink(QFile::encodeName(scratch).constData()) != 0)
+        return Fail(error, QStringLiteral("The call log %1 now holds the calls of %2, but %2 could not be removed: %3")
+                               .arg(log, scratch, QString::fromLocal8Bit(std::strerror(errno))));
+    g_recoveryNote = RecoveryNote(log, scratch, merged.restored);
     return true;
+}
+
+QString TakeLogRecoveryNote()
+{
+    return std::exchange(g_recoveryNote, QString());
 }
 
 bool CreateLogIfMissing(QString* error)
@@ -283,17 +421,28 @@ bool AppendCallEntry(const QString& callLine, const QString& notesLine, QString*
 LogContents ReadLogEntries()
 {
     LogContents contents;
-    QString path = LogPath();
-    // A scratch file that cannot be moved back (a read-only directory) still holds the
-    // complete log, and the log beside it may be a partial one.
-    if (!RecoverLogFromScratch(nullptr) && QFileInfo(ScratchPath()).isFile())
-        path = ScratchPath();
-    if (!QFileInfo(path).isFile())
+    const QString path = LogPath();
+    const QString scratch = ScratchPath();
+    const bool hasLog = QFileInfo(path).isFile();
+    const bool hasScratch = QFileInfo(scratch).isFile();
+    if (!hasLog && !hasScratch)
         return contents;
     contents.exists = true;
     QByteArray bytes;
-    if (!ReadWhole(path, &bytes, &contents.readError))
+    if (hasLog && !ReadWhole(path, &bytes, &contents.readError))
         return contents;
+    // A scratch file beside the log is merged in memory, as the next writing operation will
+    // merge it on disk: showing the log changes no file.
+    if (hasScratch) {
+        QByteArray scratchBytes;
+        QString reason;
+        if (ReadWholeFile(scratch, &scratchBytes, &reason))
+            bytes = MergeScratchIntoLog(scratchBytes, bytes).bytes;
+        else
+            contents.readError = QStringLiteral("Cannot read %1, a copy of the call log left by an interrupted "
+                                                "rename; the calls it holds are not shown: %2")
+                                     .arg(scratch, reason);
+    }
 
     const std::vector<QByteArrayView> lines = SplitLines(bytes);
     if (lines.empty())

@@ -8,16 +8,28 @@
 QString LogPath();
 
 /// The path of the scratch file "Kro_Phon.$$$" in the program directory. The log is never
-/// written under this name; a scratch file found there is a complete log left behind by an
-/// interrupted rename, and RecoverLogFromScratch puts it back.
+/// written under this name; a scratch file found there is a copy of an earlier log left by
+/// an interrupted rename, and RecoverLogFromScratch merges it back.
 QString ScratchPath();
 
-/// If a scratch file exists, makes it the log again, replacing a log beside it (that log is
-/// the unfinished copy of the same rename). Every routine below calls this first. Returns
-/// true when there is nothing to recover or the recovery worked; false, with the scratch
-/// file's path and the reason in *error, when the scratch file cannot be moved back.
-/// Touches the scratch file and the log.
+/// If a scratch file exists, merges it into the log and removes it. No call line of either
+/// file is lost: the result is the scratch file's entries, then the log's entries that are
+/// not among them (the same call line and notes line, byte for byte; an entry logged twice
+/// stays twice), with the header once; when one file begins with the whole of the other
+/// (the log a cut copy of the scratch file, or the scratch file with calls appended since),
+/// the longer one is kept as it is. The merged log replaces the log as a whole, and the
+/// scratch file is removed only after that; what was done waits for TakeLogRecoveryNote.
+/// The writing routines below call this first; ReadLogEntries does not. Returns true when
+/// there is nothing to recover or the recovery worked; false, with the scratch file's path
+/// and the reason in *error, when a file cannot be read or written, and then both files
+/// stay as they were (or, when only the removal failed, the log holds the merge and the
+/// scratch file stays; merging it again changes nothing). Touches the scratch file and the log.
 bool RecoverLogFromScratch(QString* error);
+
+/// The note of the last recovery, for the window to show the user once: the files it found
+/// and how many calls of the scratch file it put back into the log. Returns an empty text
+/// when nothing was recovered since the last call; the note is gone once taken. Touches nothing.
+QString TakeLogRecoveryNote();
 
 /// Creates a missing log holding the header line alone; an existing log is left as it is.
 /// Returns false and fills *error when the recovery or the write fails. Touches the log.
@@ -47,7 +59,9 @@ struct LogContents {
     /// The last line, when the pairing leaves it without partner and it is not blank (a
     /// blank one is the line a write-back leaves at the end); null otherwise.
     QString unpairedLine;
-    /// Empty when the log was read whole; else why it could not be, and the rest is empty.
+    /// Empty when the log (and a scratch file beside it) was read whole. Else why not: when
+    /// the log could not be read, the rest is empty; when only the scratch file could not
+    /// be, the log's own entries are there.
     QString readError;
 };
 
@@ -55,10 +69,10 @@ struct LogContents {
 /// file); then lines pair up as call line and notes line, one blank line (empty or spaces
 /// only) being skipped where a call line is expected; a last line without partner is not
 /// returned but kept in unpairedLine. Lines may end with CR LF, LF or CR. exists is false,
-/// and the rest empty, when there is no log; readError says why a log could not be read.
-/// Never fails otherwise: when a scratch file cannot be moved back, the entries are
-/// read from it, since it holds the complete log. Touches nothing when there is nothing
-/// to recover.
+/// and the rest empty, when there is neither a log nor a scratch file; readError says why a
+/// file could not be read. A scratch file beside the log is merged with it in memory as
+/// RecoverLogFromScratch would merge it, so the entries are every call either file holds;
+/// the files are left as they are. Touches nothing.
 LogContents ReadLogEntries();
 
 /// Makes the log hold exactly text followed by CR LF, replacing it as a whole (the old log

@@ -50,6 +50,19 @@ QStringList Flat(const LogContents& contents)
     return out;
 }
 
+/// The log as ReadLogEntries reads it when it holds bytes (and no scratch file is beside it).
+LogContents ReadAsLog(const QByteArray& bytes)
+{
+    const QString programDir = ProgramDir();
+    QTemporaryDir dir;
+    SetProgramDir(dir.path());
+    LogContents contents;
+    if (Write(LogPath(), bytes))
+        contents = ReadLogEntries();
+    SetProgramDir(programDir);
+    return contents;
+}
+
 /// Every entry of a directory with its content ("<dir>" for a directory).
 QMap<QString, QByteArray> Snapshot(const QString& dir)
 {
@@ -67,6 +80,8 @@ const QByteArray kJohn = Call("Smith, John");
 const QByteArray kLog = Crlf({kHeader, kJo, "Called back", kJohn, "Smith, Jo's brother"});
 const QByteArray kRenamed = Crlf({kHeader, kJoe, "Called back", kJohn, "Smith, Jo's brother"});
 const QByteArray kPartial = Crlf({kHeader, kJoe}) + "12-20-20";
+// The two merged: the scratch file's calls, then the partial log's, which is a call line too.
+const QByteArray kMerged = kLog + Crlf({kJoe, "12-20-20"});
 
 enum class Op { Recover, Read, Create, Append, Replace, Rename };
 
@@ -106,7 +121,8 @@ enum class Layout {
     ReadOnlyDirWithScratch,
     DirAtScratch,
     DirAtScratchNoLog,
-    DirAtLog
+    DirAtLog,
+    UnreadableScratch
 };
 
 }  // namespace
@@ -125,6 +141,7 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         SetProgramDir(m_dir->path());
+        TakeLogRecoveryNote();
     }
     void cleanup()
     {
@@ -381,8 +398,8 @@ private Q_SLOTS:
         QCOMPARE(Snapshot(m_dir->path()), (QMap<QString, QByteArray>{{"Kro_Phon.Log", "x\r\n"}}));
     }
 
-    // A scratch file left by an interrupted rename holds the complete log: whatever the
-    // operation, it becomes the log first, over a partial log beside it, and is gone after.
+    // A scratch file left by an interrupted rename is merged into the log first by every
+    // writing operation, and is gone after; the user is told once.
     void recovery_data()
     {
         QTest::addColumn<int>("op");
@@ -390,17 +407,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("logName");
         QTest::addColumn<QByteArray>("after");
         QTest::addColumn<QString>("afterName");
-        const QByteArray results[] = {kLog, kLog, kLog, kLog + Crlf({kJohn, "No answer"}), "New text\r\n", kRenamed};
-        for (Op op : {Op::Recover, Op::Read, Op::Create, Op::Append, Op::Replace, Op::Rename}) {
-            const QByteArray after = results[int(op)];
-            QTest::addRow("%s, no log beside", Name(op))
-                << int(op) << QStringLiteral("Kro_Phon.$$$") << QString() << after << QStringLiteral("Kro_Phon.log");
+        const QByteArray alone[] = {kLog, {}, kLog, kLog + Crlf({kJohn, "No answer"}), "New text\r\n", kRenamed};
+        const QByteArray merged[] = {kMerged, {}, kMerged, kMerged + Crlf({kJohn, "No answer"}), "New text\r\n",
+                                     kRenamed + Crlf({kJoe, "12-20-20"})};
+        for (Op op : {Op::Recover, Op::Create, Op::Append, Op::Replace, Op::Rename}) {
+            QTest::addRow("%s, no log beside", Name(op)) << int(op) << QStringLiteral("Kro_Phon.$$$") << QString()
+                                                         << alone[int(op)] << QStringLiteral("Kro_Phon.log");
             QTest::addRow("%s, partial log beside", Name(op)) << int(op) << QStringLiteral("Kro_Phon.$$$")
-                                                              << QStringLiteral("Kro_Phon.log") << after
+                                                              << QStringLiteral("Kro_Phon.log") << merged[int(op)]
                                                               << QStringLiteral("Kro_Phon.log");
         }
         QTest::newRow("other spellings") << int(Op::Rename) << QStringLiteral("KRO_PHON.$$$")
-                                         << QStringLiteral("Kro_Phon.Log") << kRenamed << QStringLiteral("Kro_Phon.Log");
+                                         << QStringLiteral("Kro_Phon.Log") << kRenamed + Crlf({kJoe, "12-20-20"})
+                                         << QStringLiteral("Kro_Phon.Log");
     }
     void recovery()
     {
@@ -412,13 +431,80 @@ private Q_SLOTS:
         QVERIFY(Write(File(scratchName), kLog));
         if (!logName.isEmpty())
             QVERIFY(Write(File(logName), kPartial));
-        if (Op(op) == Op::Read) {
-            QCOMPARE(Flat(ReadLogEntries()), Strings({kJo, "Called back", kJohn, "Smith, Jo's brother"}));
-        } else {
-            QString error;
-            QVERIFY2(Run(Op(op), &error), qPrintable(error));
-        }
+        QString error;
+        QVERIFY2(Run(Op(op), &error), qPrintable(error));
         QCOMPARE(Snapshot(m_dir->path()), (QMap<QString, QByteArray>{{afterName, after}}));
+        const QString note = TakeLogRecoveryNote();
+        QVERIFY2(note.contains(File(scratchName)) && note.contains(File(afterName)), qPrintable(note));
+        QCOMPARE(TakeLogRecoveryNote(), QString());
+        QVERIFY(Run(Op(op), &error));
+        QCOMPARE(TakeLogRecoveryNote(), QString());
+    }
+
+    // The scratch file and the log in the states they may meet in: reading shows every call
+    // of both and changes no file; the recovery writes that merge as the log, removes the
+    // scratch file, and says how many calls it put back. A null log is a missing one.
+    void merge_data()
+    {
+        QTest::addColumn<QByteArray>("scratch");
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QByteArray>("merged");
+        QTest::addColumn<int>("restored");
+        const QByteArray e1 = Call("One, Older") + "\r\nN1\r\n";
+        const QByteArray e2 = Call("Two, Later") + "\r\nN2\r\n";
+        const QByteArray e3 = Call("Three, Latest") + "\r\nN3\r\n";
+        const QByteArray e0 = Call("Zero, Lost") + "\r\nN0\r\n";
+        const QByteArray h = kHeader + "\r\n";
+        // In the middle of "Smith, Jo's brother", and in the middle of the second call line.
+        const QByteArray cutInNotes = kLog.left(kLog.size() - 8);
+        const QByteArray cutInCall = kLog.left(kLog.indexOf(kJohn) + 20);
+
+        QTest::newRow("scratch only") << kLog << QByteArray() << kLog << 2;
+        QTest::newRow("empty log") << kLog << QByteArray("") << kLog << 2;
+        QTest::newRow("scratch older than log") << h + e1 << h + e1 + e2 + e3 << h + e1 + e2 + e3 << 0;
+        QTest::newRow("scratch older, with a call the log lacks") << h + e0 + e1 << h + e1 + e2 + e3
+                                                                  << h + e0 + e1 + e2 + e3 << 1;
+        QTest::newRow("scratch equal to log") << kLog << kLog << kLog << 0;
+        QTest::newRow("log a cut copy, cut in a notes line") << kLog << cutInNotes << kLog << 1;
+        QTest::newRow("log a cut copy, cut in a call line") << kLog << cutInCall << kLog << 1;
+        QTest::newRow("partial renamed log") << kLog << kPartial << kMerged << 2;
+        QTest::newRow("empty scratch file") << QByteArray("") << kLog << kLog << 0;
+        QTest::newRow("a call logged twice stays twice") << h + e1 + e1 << h + e1 + e2 << h + e1 + e1 + e2 << 1;
+        // A last line without partner is a call line whose notes were lost: it stays, the
+        // scratch file's with an empty notes line so that the log's entries keep theirs.
+        QTest::newRow("unpaired last lines, LF and blank lines")
+            << QByteArray(kHeader + "\nC1\nN1\n\nC9\n") << Crlf({kHeader, "C2", "N2", "", "C8"})
+            << Crlf({kHeader, "C1", "N1", "C9", "", "C2", "N2", "C8"}) << 2;
+    }
+    void merge()
+    {
+        QFETCH(QByteArray, scratch);
+        QFETCH(QByteArray, log);
+        QFETCH(QByteArray, merged);
+        QFETCH(int, restored);
+        QVERIFY(Write(Scratch(), scratch));
+        if (!log.isNull())
+            QVERIFY(Write(Log(), log));
+        const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
+
+        const LogContents shown = ReadLogEntries();
+        QCOMPARE(Snapshot(m_dir->path()), before);
+        QVERIFY(shown.exists && shown.readError.isEmpty());
+        QCOMPARE(TakeLogRecoveryNote(), QString());
+        const LogContents wanted = ReadAsLog(merged);
+        QCOMPARE(shown.header, wanted.header);
+        QCOMPARE(Flat(shown), Flat(wanted));
+        QCOMPARE(shown.unpairedLine, wanted.unpairedLine);
+
+        QString error;
+        QVERIFY2(RecoverLogFromScratch(&error), qPrintable(error));
+        QCOMPARE(Snapshot(m_dir->path()), (QMap<QString, QByteArray>{{"Kro_Phon.log", merged}}));
+        const QString note = TakeLogRecoveryNote();
+        const QString count = restored == 0   ? QStringLiteral("Every call in the copy was in the log already")
+                              : restored == 1 ? QStringLiteral("1 call found only in the copy was put back")
+                                              : QStringLiteral("%1 calls found only in the copy were put back")
+                                                                    .arg(restored);
+        QVERIFY2(note.contains(count), qPrintable(note));
     }
 
     // A write that fails is reported with the file's path, and leaves every file as it was.
@@ -448,6 +534,10 @@ private Q_SLOTS:
              scratch},
             {Layout::DirAtScratchNoLog, "directory at the scratch name, no log", {Op::Recover, Op::Append}, scratch},
             {Layout::DirAtLog, "directory at the log name", {Op::Create, Op::Append, Op::Replace, Op::Rename}, log},
+            {Layout::UnreadableScratch,
+             "unreadable scratch file",
+             {Op::Recover, Op::Create, Op::Append, Op::Replace, Op::Rename},
+             scratch},
         };
         for (const auto& c : cases) {
             for (Op op : c.ops)
@@ -487,6 +577,11 @@ private Q_SLOTS:
             QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Kro_Phon.log")));
             unprivileged = false;
             break;
+        case Layout::UnreadableScratch:
+            QVERIFY(Write(Scratch(), kLog));
+            QVERIFY(QFile::setPermissions(Scratch(), QFile::Permissions()));
+            QVERIFY(Write(Log(), kPartial));
+            break;
         }
         const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
         const QString wanted = File(inError);
@@ -496,7 +591,8 @@ private Q_SLOTS:
         };
         int result = 0;
         if (unprivileged) {
-            const bool writableDir = Layout(layout) == Layout::ReadOnlyLog;
+            const bool writableDir =
+                Layout(layout) == Layout::ReadOnlyLog || Layout(layout) == Layout::UnreadableScratch;
             QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(writableDir ? 0x7777 : 0x5555)));
             result = RunUnprivileged(attempt);
             QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(0x7700)));
@@ -587,21 +683,37 @@ private Q_SLOTS:
         QCOMPARE(QDir(disk.Path()).entryList(QDir::Files), QStringList{QStringLiteral("filler")});
     }
 
-    // When the scratch file cannot be moved back, readers still get the complete log from it.
-    void readFromAScratchThatCannotMove()
+    // A reader never needs to write: in a read-only directory it still shows the calls of
+    // both files; a scratch file it may not read leaves it the log's own calls, and says so.
+    void readWithoutRecovering_data()
     {
+        QTest::addColumn<bool>("scratchReadable");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("read-only directory")
+            << true << Strings({kJo, "Called back", kJohn, "Smith, Jo's brother", kJoe, "12-20-20"});
+        QTest::newRow("unreadable scratch file") << false << Strings({kJoe, "12-20-20"});
+    }
+    void readWithoutRecovering()
+    {
+        QFETCH(bool, scratchReadable);
+        QFETCH(QStringList, entries);
         QVERIFY(Write(Scratch(), kLog));
         QVERIFY(Write(Log(), kPartial));
+        if (!scratchReadable)
+            QVERIFY(QFile::setPermissions(Scratch(), QFile::Permissions()));
+        const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(0x5555)));
-        const int result = RunUnprivileged([] {
+        const QString scratch = Scratch();
+        const int result = RunUnprivileged([&] {
             const LogContents contents = ReadLogEntries();
-            return contents.exists && Flat(contents) == Strings({kJo, "Called back", kJohn, "Smith, Jo's brother"}) ? 0
-                                                                                                                  : 1;
+            if (!contents.exists || Flat(contents) != entries)
+                return 1;
+            const bool told = scratchReadable ? contents.readError.isEmpty() : contents.readError.contains(scratch);
+            return told ? 0 : 2;
         });
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::Permissions(0x7700)));
         QCOMPARE(result, 0);
-        QCOMPARE(ReadAll(Scratch()), kLog);
-        QCOMPARE(ReadAll(Log()), kPartial);
+        QCOMPARE(Snapshot(m_dir->path()), before);
     }
 };
 
