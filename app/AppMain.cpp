@@ -9,9 +9,30 @@
 
 #include <QApplication>
 
+bool HasGraphicalDisplay()
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    // QT_QPA_PLATFORM may list platforms to try, each with options after a colon. Unset, it
+    // means the X11 one; xcb and the Wayland ones need the variables above, the others
+    // (offscreen, minimal, vnc, eglfs, linuxfb) do not.
+    const QStringList platforms = qEnvironmentVariable("QT_QPA_PLATFORM").split(u';', Qt::SkipEmptyParts);
+    for (const QString& platform : platforms) {
+        const QString name = platform.section(u':', 0, 0).trimmed();
+        if (!name.isEmpty() && name != QStringLiteral("xcb") && !name.startsWith(QStringLiteral("wayland")))
+            return true;
+    }
+    return false;
+}
+
 int Main()
 {
     SetNoticeSink([](const QString& text) { MsgBox(text); });
+    QString error;
+    if (!CheckPhoneBookDir(&error)) {
+        MsgBox(error);
+        return 1;
+    }
     if (!StartRecordManager() || !OpenDataFile())
         return 1;
     // What a crash left of a file being replaced. The data file is held now, so no other copy

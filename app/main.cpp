@@ -3,8 +3,16 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    // Without a display Qt aborts with a message about its platform plugin; one line that
+    // says what is missing serves the user better.
+    if (!HasGraphicalDisplay()) {
+        std::fprintf(stderr, "%s\n", kNoDisplayText);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KRO_PHON"));
     return Main();

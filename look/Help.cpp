@@ -1,4 +1,6 @@
-// The help viewer runs on its own; the program neither waits for it nor tracks it.
+// The help viewer runs on its own; the program neither waits for it nor tracks it. The help
+// file and the viewer belong to the program, not to the phone book, so they are looked for
+// beside the executable even when the phone book lives elsewhere.
 #include "Help.h"
 
 #include "ProgramDir.h"
@@ -7,7 +9,12 @@
 
 QString HelpFilePath()
 {
-    return ProgramFile(QStringLiteral("KRO_PHON.HLP"));
+    return FileIn(ExecutableDir(), QStringLiteral("KRO_PHON.HLP"));
+}
+
+QString HelpViewerPath()
+{
+    return FileIn(ExecutableDir(), QStringLiteral("WinHelp"));
 }
 
 bool StartHelpViewer(int topic)
@@ -15,7 +22,7 @@ bool StartHelpViewer(int topic)
     QStringList arguments{HelpFilePath()};
     if (topic != 0)
         arguments.append(QString::number(topic));
-    return QProcess::startDetached(ProgramFile(QStringLiteral("WinHelp")), arguments, ProgramDir());
+    return QProcess::startDetached(HelpViewerPath(), arguments, ExecutableDir());
 }
 
 QString HelpViewerMissingText()

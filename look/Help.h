@@ -3,11 +3,15 @@
 
 #include <QString>
 
-/// The help file: KRO_PHON.HLP in the program directory.
+/// The help file: KRO_PHON.HLP in the executable's directory (any spelling of the name),
+/// wherever the phone book lives.
 QString HelpFilePath();
 
-/// Starts the help viewer WinHelp of the program directory on the help file, at topic when
-/// it is not 0. The viewer is started from an argument vector, never through a shell, and is
+/// The help viewer: WinHelp in the executable's directory.
+QString HelpViewerPath();
+
+/// Starts the help viewer on the help file, at topic when it is not 0, in the executable's
+/// directory. The viewer is started from an argument vector, never through a shell, and is
 /// not waited for. Returns false when it could not be started.
 bool StartHelpViewer(int topic = 0);
 
