@@ -27,12 +27,11 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test test-asan fuzz bench build deps configure clean
 
+# The phone book lives outside the build directory, so that `make clean` leaves it alone: in
+# KRO_PHON_DIR when it is set, else in $XDG_DATA_HOME/kro-phon (~/.local/share/kro-phon).
+# app/run.sh moves a book an earlier `make run` left in $(PROGDIR) there, or makes a new one.
 run: build
-	@if ! ls "$(PROGDIR)" | grep -qix 'kro_phon.dta'; then \
-	  echo "Making a new, empty phone book in $(PROGDIR)"; \
-	  "$(PROGDIR)/kro_phon_new" "$(PROGDIR)"; \
-	fi
-	cd "$(PROGDIR)" && ./KRO_PHON
+	@app/run.sh "$(PROGDIR)"
 
 test: build
 	cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
