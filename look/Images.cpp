@@ -1,6 +1,8 @@
 // The program's three images, drawn as pixel art at start-up: nothing is read from files.
 #include "Images.h"
 
+#include "Colours.h"
+
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -25,8 +27,6 @@ constexpr std::array<QRgb, 16> kPalette = {
 // One character per palette entry, for the pixel grids below: K black, g dark grey,
 // '.' light grey, W white; the rest are there so any entry can be drawn.
 constexpr std::string_view kPaletteKeys = "KrGybmc.gRLYBMCW";
-
-constexpr QRgb kLightGrey = qRgb(192, 192, 192);
 
 // The handset lies across the top with its two cups facing down; the coiled cord leaves the
 // mouthpiece on the right, coils back to the left and runs off the bottom.
@@ -259,7 +259,7 @@ QPixmap DrawLetterMarker()
     constexpr int kWidth = 17;
     constexpr int kHeight = 10;
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    image.fill(kLightGrey);
+    image.fill(kWindowGrey);
     const int middle = kWidth / 2;
     for (int y = 0; y < kHeight; ++y) {
         // From a single pixel at the apex to the full width on the bottom row.

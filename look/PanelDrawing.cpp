@@ -11,8 +11,9 @@
 
 namespace {
 
-const QColor kLightGrey(224, 224, 224);
-const QColor kMidGrey(128, 128, 128);
+// The frame's edges: the light one below and to the right, the dark one above and to the left.
+const QColor kFrameLightEdge(224, 224, 224);
+const QColor kFrameDarkEdge(128, 128, 128);
 const QColor kDarkGreen(0, 64, 0);
 
 // Offsets in twips: the light bands lie kInset outside the control's bottom and right edges,
@@ -89,10 +90,10 @@ void SunkenFrame(QPainter& painter, const QWidget* control)
     const int o = kOuter;
     // Light below and to the right, then dark above and to the left, over the light bands
     // where they meet at the top-right and bottom-left corners.
-    b.Draw(kLightGrey, b.L, b.T + b.H + d, b.L + b.W, b.T + b.H + d);
-    b.Draw(kLightGrey, b.L + b.W + d, b.T, b.L + b.W + d, b.T + b.H + d);
-    b.Draw(kMidGrey, b.L - o, b.T - o, b.L + b.W + d, b.T - o);
-    b.Draw(kMidGrey, b.L - o, b.T - o, b.L - o, b.T + b.H + d);
+    b.Draw(kFrameLightEdge, b.L, b.T + b.H + d, b.L + b.W, b.T + b.H + d);
+    b.Draw(kFrameLightEdge, b.L + b.W + d, b.T, b.L + b.W + d, b.T + b.H + d);
+    b.Draw(kFrameDarkEdge, b.L - o, b.T - o, b.L + b.W + d, b.T - o);
+    b.Draw(kFrameDarkEdge, b.L - o, b.T - o, b.L - o, b.T + b.H + d);
 }
 
 void DropShadow(QPainter& painter, const QWidget* control)

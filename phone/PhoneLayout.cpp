@@ -3,6 +3,8 @@
 // inside (within its border).
 #include "Phone.h"
 
+#include "Colours.h"
+#include "EnterKey.h"
 #include "EntryFilter.h"
 #include "Fonts.h"
 #include "Images.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-const QColor kLightGrey(192, 192, 192);
 const QColor kWhite(255, 255, 255);
 
 // The notice under the button row.
@@ -53,6 +54,8 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& caption
 {
     auto* b = new QPushButton(caption, parent);
     b->setAutoDefault(false);
+    // Enter presses the button that has the focus (the lists keep their own Enter).
+    PressOnEnter(b);
     Place(b, name, twips, helpTopic);
     return b;
 }
@@ -63,7 +66,7 @@ QLabel* Label(QWidget* parent, int index, const QString& caption, QRect twips)
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setWordWrap(true);
     l->setAutoFillBackground(true);
-    SetColor(l, QPalette::Window, kLightGrey);
+    SetColor(l, QPalette::Window, kWindowGrey);
     Place(l, ArrayName("Label1", index), twips, 0);
     return l;
 }
@@ -96,7 +99,7 @@ void SingleBorder(QFrame* f)
 void Phone::CreateControls()
 {
     setFixedSize(Px(8730), Px(4635));
-    SetColor(this, QPalette::Window, kLightGrey);
+    SetColor(this, QPalette::Window, kWindowGrey);
     setAutoFillBackground(true);
     setFont(SansSerifFont(8.25));
     setWindowIcon(ProgramIcon());
@@ -117,7 +120,7 @@ void Phone::CreateControls()
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        SetColor(list, QPalette::Base, kLightGrey);
+        SetColor(list, QPalette::Base, kWindowGrey);
         list->setVisible(i == 0);
         Place(list, ArrayName("Out1", i), listRects[i], 120);
         Out1[i] = list;
@@ -130,7 +133,7 @@ void Phone::CreateControls()
     Picture2 = new QFrame(this);
     SingleBorder(Picture2);
     Picture2->setAutoFillBackground(true);
-    SetColor(Picture2, QPalette::Window, kLightGrey);
+    SetColor(Picture2, QPalette::Window, kWindowGrey);
     Picture2->setFocusPolicy(Qt::StrongFocus);
     Place(Picture2, QStringLiteral("Picture2"), TwipsRect(2685, 450, 6045, 3345), 0);
 
@@ -189,7 +192,7 @@ void Phone::CreateControls()
     Ptr = new QLabel(this);
     SingleBorder(Ptr);
     Ptr->setAutoFillBackground(true);
-    SetColor(Ptr, QPalette::Window, kLightGrey);
+    SetColor(Ptr, QPalette::Window, kWindowGrey);
     Ptr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Ptr->setPixmap(LetterMarker());
     Place(Ptr, QStringLiteral("Ptr"), TwipsRect(15, 360, 255, 150), 0);
