@@ -2,7 +2,9 @@
 #include "CallingWindow.h"
 
 #include "CallLog.h"
+#include "Colours.h"
 #include "Cp1252.h"
+#include "EnterKey.h"
 #include "EntryFilter.h"
 #include "Fonts.h"
 #include "Help.h"
@@ -30,8 +32,6 @@ constexpr int kHelpTopic = 130;
 constexpr int kTick = 1000;  // ms; Timer1's interval while the clock runs
 
 const QColor kLightRed(255, 128, 128);
-// A label without a colour of its own has the colour of a button face.
-const QColor kButtonFace(192, 192, 192);
 
 void SetColor(QWidget* w, QPalette::ColorRole role, const QColor& color)
 {
@@ -118,14 +118,17 @@ void CallingWindow::CreateControls()
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setFont(SansSerifFont(18, true));
     Label2->setAutoFillBackground(true);
-    SetColor(Label2, QPalette::Window, kButtonFace);
+    // A label without a colour of its own has the colour of a button face.
+    SetColor(Label2, QPalette::Window, kWindowGrey);
 
     Command1 = new QPushButton(QStringLiteral("&Done"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(TwipsRect(5175, 195, 1215, 435));
     Command1->setFont(SansSerifFont(12, true));
-    // Enter in the notes box types nothing and does not end the call.
+    // Enter in the notes box types nothing and does not end the call; Enter on the button
+    // presses it.
     Command1->setAutoDefault(false);
+    PressOnEnter(Command1);
 
     // The labels take no focus; Tab goes between the notes box and the button.
     setTabOrder(Text1, Command1);
@@ -169,20 +172,33 @@ void CallingWindow::Label2_Click()
 
 void CallingWindow::Command1_Click()
 {
-    if (MsgBox(QStringLiteral("Save to log file?"), kYesNoQuestion) == kAnswerYes) {
-        // Date and time from one reading, so that a line written at midnight cannot take
-        // the date of one day and the time of the next.
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString sep = QStringLiteral("  ");
-        const QString callLine = now.toString(QStringLiteral("MM-dd-yyyy")) + sep +
-                                 now.toString(QStringLiteral("HH:mm:ss")) + sep + Label2->text() + sep +
-                                 DialedBox()->text() + sep + m_tLName->text() + QStringLiteral(", ") +
-                                 m_tFName->text();
-        QString error;
-        if (!AppendCallEntry(callLine, Text1->text(), &error))
-            MsgBox(QStringLiteral("The call was not logged:\r") + error);
-    }
     accept();
+}
+
+void CallingWindow::done(int result)
+{
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void CallingWindow::Form_Unload()
+{
+    // Asked once: a second way out taken while closing (or after it) finds the call logged
+    // or let go already.
+    if (std::exchange(m_unloaded, true))
+        return;
+    if (MsgBox(QStringLiteral("Save to log file?"), kYesNoQuestion) != kAnswerYes)
+        return;
+    // Date and time from one reading, so that a line written at midnight cannot take the
+    // date of one day and the time of the next.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString sep = QStringLiteral("  ");
+    const QString callLine = now.toString(QStringLiteral("MM-dd-yyyy")) + sep +
+                             now.toString(QStringLiteral("HH:mm:ss")) + sep + Label2->text() + sep +
+                             DialedBox()->text() + sep + m_tLName->text() + QStringLiteral(", ") + m_tFName->text();
+    QString error;
+    if (!AppendCallEntry(callLine, Text1->text(), &error))
+        MsgBox(QStringLiteral("The call was not logged:\r") + error);
 }
 
 void CallingWindow::HelpKey_Press()

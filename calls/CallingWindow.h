@@ -36,10 +36,13 @@ public:
     /// A click on the clock: pauses a running clock, which keeps showing its last value, and
     /// lets a paused one run on from where it stood.
     void Label2_Click();
-    /// "&Done": asks whether to log the call and, on Yes, appends its call line and notes
-    /// line to the call log; a failed write is shown. Closes the window on either answer.
-    /// Touches the call log. The window also closes by Esc and its title bar; that logs nothing.
+    /// "&Done" (clicked, or Enter while it has the focus): closes the window, which asks
+    /// whether to log the call (Form_Unload).
     void Command1_Click();
+    /// On closing: asks "Save to log file?" and, on Yes, appends the call line and notes line
+    /// to the call log; a failed write is shown. Runs once, however the window closes; the
+    /// closing cannot be cancelled. Touches the call log.
+    void Form_Unload();
     /// F1: starts the help viewer at the window's topic, or tells the user it cannot be started.
     void HelpKey_Press();
 
@@ -48,6 +51,10 @@ public:
     QLabel* Label2 = nullptr;        // the clock
     QPushButton* Command1 = nullptr; // "&Done"
     QTimer* Timer1 = nullptr;        // runs the clock: interval 1000 ms while running, 0 while paused
+
+    /// Closing of every kind ("&Done", Esc, the title bar's close) ends here: runs
+    /// Form_Unload, then closes.
+    void done(int result) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,4 +79,6 @@ private:
     double PauseAccount = 0;
     // A left button went down on the clock and was not the second press of a double click.
     bool m_label2Pressed = false;
+    // Form_Unload has run.
+    bool m_unloaded = false;
 };

@@ -1,5 +1,6 @@
 // The calling window: its caption from the dialed box, the call clock with its pauses driven
-// by a test clock, logging the call on "&Done", the notes box's filter, its controls and F1.
+// by a test clock, logging the call on every way out, the notes box's filter, its controls
+// and F1.
 #include "CallLog.h"
 #include "CallingWindow.h"
 #include "Cp1252.h"
@@ -9,6 +10,7 @@
 #include "ProgramDir.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -300,31 +302,58 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir->path()).isEmpty());
     }
 
-    // Closing the window other than by "&Done" asks nothing and logs nothing; Enter in the
-    // notes box does not end the call.
-    void otherWaysOut_data()
+    // Every way out asks once whether to log the call: the button (clicked, or Enter once Tab
+    // has gone to it), Esc and the title bar's close. Yes logs the call with its notes, No
+    // leaves no log behind. Enter in the notes box does not end the call.
+    void waysOut_data()
     {
-        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
-        QTest::newRow("Enter") << int(Qt::Key_Return) << false;
-        QTest::newRow("Alt+F4 or the title bar") << 0 << true;
+        for (const char* way : {"Done", "Enter on Done", "Esc", "title bar"}) {
+            QTest::addRow("%s, Yes", way) << way << kAnswerYes << true;
+            QTest::addRow("%s, No", way) << way << kAnswerNo << true;
+        }
+        QTest::newRow("Enter in the notes box") << "Enter in notes" << kAnswerYes << false;
     }
 
-    void otherWaysOut()
+    void waysOut()
     {
-        QFETCH(int, key);
+        QFETCH(QString, way);
+        QFETCH(int, answer);
         QFETCH(bool, closes);
         const auto w = Open();
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        if (key == 0)
-            w->close();
-        else
-            QTest::keyClick(w->Text1, Qt::Key(key));
+        w->Text1->setText(QStringLiteral("call back"));
+        MsgBoxSeam::QueueAnswer(answer);
+        if (way == u"Done") {
+            QTest::mouseClick(w->Command1, Qt::LeftButton);
+        } else if (way == u"Enter on Done") {
+            QTest::keyClick(w->Text1, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), w->Command1);
+            QTest::keyClick(w->Command1, Qt::Key_Return);
+        } else if (way == u"Esc") {
+            QTest::keyClick(w->Text1, Qt::Key_Escape);
+        } else if (way == u"title bar") {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(w->windowHandle(), &close);
+        } else {
+            QTest::keyClick(w->Text1, Qt::Key_Return);
+        }
         QCOMPARE(w->isVisible(), !closes);
-        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
-        QVERIFY(QDir(m_dir->path()).isEmpty());
+        QCOMPARE(MsgBoxSeam::TakeShown(), closes ? QStringList{kQuestion} : QStringList());
+        const bool logged = closes && answer == kAnswerYes;
+        QCOMPARE(QFile::exists(LogPath()), logged);
+        if (logged)
+            QVERIFY(ReadAll(LogPath()).endsWith("\r\ncall back\r\n"));
+
+        if (closes) {
+            // Closing what is closed already asks nothing more.
+            w->close();
+            w->reject();
+            QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+        }
     }
 
     // A directory where the log should be: the failure is shown and the window still closes.
