@@ -3,6 +3,9 @@
 #include "ViewLog.h"
 
 #include "CallLog.h"
+#include "Colours.h"
+#include "EnterKey.h"
+#include "EntryFilter.h"
 #include "Fonts.h"
 #include "Help.h"
 #include "LogSearch.h"
@@ -27,15 +30,15 @@
 
 namespace {
 
-const QColor kLightGrey(192, 192, 192);
-
 constexpr int kHelpTopic = 140;
 
 QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, QRect twips)
 {
     auto* b = new QPushButton(caption, parent);
-    // Enter in the search box must not press a button (and so close the window).
+    // Enter in the search box must not press a button (and so close the window); Enter on a
+    // button presses that one.
     b->setAutoDefault(false);
+    PressOnEnter(b);
     b->setObjectName(name);
     b->setGeometry(twips);
     return b;
@@ -67,7 +70,7 @@ void ViewLog::CreateControls()
     // The controls do not move, so neither does the size.
     setFixedSize(Px(8700), Px(4320));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kLightGrey);
+    pal.setColor(QPalette::Window, kWindowGrey);
     setPalette(pal);
     setAutoFillBackground(true);
     setFont(SansSerifFont(8.25));
@@ -76,8 +79,10 @@ void ViewLog::CreateControls()
     // of sight, since nothing would scroll to them; at word boundaries, or anywhere once the
     // text holds a very long run without blanks (WrapUnbrokenRuns). The wrap is the box's
     // only: no line break is put into the text. The box takes text of any size (no block
-    // limit), so the whole log is always there to compare and to write back.
-    Text1 = new QPlainTextEdit(this);
+    // limit), so the whole log is always there to compare and to write back. It lets in only
+    // what the log's Windows-1252 can hold, as every box does, so that the write-back turns
+    // nothing into "?".
+    Text1 = new Cp1252TextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(TwipsRect(150, 195, 8340, 3480));
     Text1->setFont(FixedsysFont(9));

@@ -1,7 +1,12 @@
-// A character the record cannot hold would turn into "?" on saving; the boxes refuse it instead.
+// A character the record or the log cannot hold would turn into "?" on saving; the boxes
+// refuse it instead.
 #include "EntryFilter.h"
 
 #include "Cp1252.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 
 QString KeepCp1252(QStringView text)
 {
@@ -36,4 +41,36 @@ QValidator::State Cp1252Validator::validate(QString& input, int& pos) const
     input = kept;
     pos = newPos;
     return Acceptable;
+}
+
+void Cp1252TextEdit::keyPressEvent(QKeyEvent* event)
+{
+    // Checked before the document changes, so that a refused key leaves the text and its undo
+    // history alone.
+    const QString text = event->text();
+    if (!isReadOnly() && !text.isEmpty() && text.at(0).isPrint() && KeepCp1252(text) != text) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void Cp1252TextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(KeepCp1252(event->commitString()), event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&kept);
+}
+
+void Cp1252TextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (isReadOnly() || !source->hasText())
+        return;
+    const QString kept = KeepCp1252(source->text());
+    if (!kept.isEmpty())
+        insertPlainText(kept);
 }

@@ -1,6 +1,7 @@
 // What the entry boxes let in: only characters that the files' Windows-1252 bytes can hold.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringView>
 #include <QValidator>
@@ -18,4 +19,19 @@ public:
     using QValidator::QValidator;
 
     State validate(QString& input, int& pos) const override;
+};
+
+/// A plain text box that lets in only what Windows-1252 can hold: a typed character it
+/// cannot hold is refused, and such characters are dropped from a paste, a drop or an input
+/// method's text. Line breaks and the rest come in as in any plain text box.
+class Cp1252TextEdit : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 };

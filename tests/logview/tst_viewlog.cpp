@@ -1,5 +1,6 @@
-// The log viewer through its window: loading, the search, closing with and without changes,
-// the line without partner, how a write-back ends, a 20 MB log, a 1 MB line, where it opens,
+// The log viewer through its window: loading, the search, Enter on a button, what the box
+// lets in and how it draws what its face lacks, closing with and without changes, the line
+// without partner, how a write-back ends, a 20 MB log, a 1 MB line, where it opens,
 // help, and failed file access; the log compared byte for byte.
 #include "CallLog.h"
 #include "Cp1252.h"
@@ -12,12 +13,16 @@
 #include "Unprivileged.h"
 #include "ViewLog.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
@@ -213,6 +218,118 @@ private Q_SLOTS:
         QVERIFY(view->isVisible());
         QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
 
+    }
+
+    // Enter presses the button that has the focus, from the main keys or the keypad.
+    void enterOnButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("b_Search") << "b_Search" << int(Qt::Key_Return) << QStringList{"Nothing in the search box."}
+                                  << true;
+        QTest::newRow("b_Exit") << "b_Exit" << int(Qt::Key_Return) << QStringList() << false;
+        QTest::newRow("b_Exit, keypad") << "b_Exit" << int(Qt::Key_Enter) << QStringList() << false;
+    }
+    void enterOnButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, open);
+        QVERIFY(Write(LogFile(), kLog));
+        auto view = Open();
+        QApplication::setActiveWindow(view.get());
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        auto* b = view->findChild<QPushButton*>(button);
+        QVERIFY(b != nullptr);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(view->isVisible(), open);
+        QCOMPARE(MsgBoxSeam::TakeShown(), shown);
+    }
+
+    // The box takes only what the log's Windows-1252 can hold, typed or pasted, so that
+    // nothing turns into "?" on the write-back; line breaks and the rest are kept.
+    void entryFilter_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const QString lodz = QStringLiteral("\u0141\u00f3d\u017a");
+        QTest::newRow("pasted") << false << lodz << QStringLiteral("\u00f3d");
+        QTest::newRow("typed") << true << lodz << QStringLiteral("\u00f3d");
+        QTest::newRow("pasted, a character outside the BMP") << false << QStringLiteral("a\U0001F600b") << "ab";
+        const QString cp1252 = QStringLiteral("\u20ac5 \u0178\nStra\u00dfe ");
+        QTest::newRow("pasted, Windows-1252 and a line break") << false << cp1252 << cp1252;
+    }
+    void entryFilter()
+    {
+        QFETCH(bool, typed);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QVERIFY(Write(LogFile(), kLog));
+        auto view = Open();
+        QApplication::setActiveWindow(view.get());
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        if (typed) {
+            for (QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, view->Text1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        } else {
+            QGuiApplication::clipboard()->setText(text);
+            view->Text1->paste();
+        }
+        QCOMPARE(view->Text1->toPlainText(), kept + QString::fromLatin1(QByteArray(kLog).replace("\r\n", "\n")));
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        view->b_Exit->click();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Save changes?"});
+        QCOMPARE(ReadAll(LogFile()), Cp1252::Encode(QString(kept).replace(u'\n', QStringLiteral("\r\n"))) + kLog);
+    }
+
+    // A character the fixed-pitch face lacks comes from the fallback face, not as the face's
+    // box (the bitmap faces draw a solid box for it, the one they give the control character
+    // U+007F); the characters the face has stay in it.
+    void lackingGlyphs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("inFace");
+        QTest::newRow("euro") << QStringLiteral("\u20ac") << false;
+        QTest::newRow("low quote") << QStringLiteral("\u201a") << false;
+        QTest::newRow("double quotes") << QStringLiteral("\u201c\u201d") << false;
+        QTest::newRow("trade mark") << QStringLiteral("\u2122") << false;
+        QTest::newRow("letter") << QStringLiteral("A") << true;
+        QTest::newRow("sharp s") << QStringLiteral("\u00df") << true;
+        QTest::newRow("florin, which the face has") << QStringLiteral("\u0192") << true;
+    }
+    void lackingGlyphs()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, inFace);
+        ViewLog view(m_main.get());
+        const QFont font = view.Text1->font();
+        const QRawFont face(QStringLiteral("/usr/share/wine/fonts/fixedsys.ttf"), 15);
+        if (!face.isValid() || font.family() != face.familyName())
+            QSKIP("fonts-wine's Fixedsys is not installed; DejaVu Sans Mono draws no such box");
+        auto image = [](const QRawFont& raw, quint32 glyph) {
+            return raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing).convertToFormat(QImage::Format_ARGB32);
+        };
+        const QImage box = image(face, face.glyphIndexesForString(QStringLiteral("\u007f")).value(0));
+        QVERIFY(!box.isNull());
+
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qsizetype glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            QCOMPARE(run.rawFont().familyName() == face.familyName(), inFace);
+            for (quint32 glyph : run.glyphIndexes()) {
+                QVERIFY(image(run.rawFont(), glyph) != box);
+                ++glyphs;
+            }
+        }
+        QCOMPARE(glyphs, text.size());
     }
 
     // Each step is one click on b_Search: "line:column" where the selected hit begins, "-"
