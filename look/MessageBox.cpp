@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -12,7 +15,59 @@ bool g_seamOn = false;
 std::deque<int> g_answers;
 QStringList g_shown;
 
+// The window a box belongs over. Between two boxes, and just after a modal window has
+// closed, no window is active until the window system gives the activation back; a box
+// without a window then would open in the middle of the screen, away from the program.
+QWidget* WindowInUse()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->isVisible() && w->windowType() == Qt::Window)
+            return w;
+    }
+    return nullptr;
+}
+
+// A message box that places itself over its window once its size is known: QMessageBox
+// sets its size as it is shown, before the window system shows it.
+class PlacedBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QWidget* over = parentWidget();
+        if (event->spontaneous() || over == nullptr)
+            return;
+        // The box's frame is not known before the window system has shown it; it is taken to
+        // be that of the window it goes over.
+        const QRect frame = over->frameGeometry();
+        const QRect inside = over->geometry();
+        const QSize margins(frame.width() - inside.width(), frame.height() - inside.height());
+        const QScreen* screen = QGuiApplication::screenAt(frame.center());
+        if (screen == nullptr)
+            screen = over->screen();
+        move(MsgBoxPlace(size() + margins, frame, screen->availableGeometry()));
+    }
+};
+
 }  // namespace
+
+QPoint MsgBoxPlace(QSize boxFrame, const QRect& window, const QRect& screen)
+{
+    int x = window.x() + (window.width() - boxFrame.width()) / 2;
+    int y = window.y() + (window.height() - boxFrame.height()) / 2;
+    // The far edges first, so that a box larger than the screen ends at its top-left corner.
+    x = std::max(std::min(x, screen.x() + screen.width() - boxFrame.width()), screen.x());
+    y = std::max(std::min(y, screen.y() + screen.height() - boxFrame.height()), screen.y());
+    return {x, y};
+}
 
 int MsgBox(const QString& text, int style)
 {
@@ -28,8 +83,8 @@ int MsgBox(const QString& text, int style)
 
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    QMessageBox box(question ? QMessageBox::Question : QMessageBox::NoIcon, QStringLiteral("KRO_PHON"), shown,
-                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, QApplication::activeWindow());
+    PlacedBox box(question ? QMessageBox::Question : QMessageBox::NoIcon, QStringLiteral("KRO_PHON"), shown,
+                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, WindowInUse());
     box.setTextFormat(Qt::PlainText);
     if (question) {
         box.setDefaultButton(QMessageBox::Yes);

@@ -1,6 +1,9 @@
 // The one message-box function of the program, and the seam through which tests answer it.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +18,16 @@ constexpr int kAnswerNo = 7;
 
 /// Shows text in a modal message box titled "KRO_PHON" and returns the answer. Style 0 has
 /// an OK button and no icon; style 36 has Yes and No and the question icon. The carriage
-/// returns that join the lines of a message are shown as line breaks.
+/// returns that join the lines of a message are shown as line breaks. The box opens over the
+/// window in use, placed by MsgBoxPlace: the active modal window if there is one, else the
+/// active window, else the main window (the program's visible window that is no dialog).
 int MsgBox(const QString& text, int style = kOkOnly);
+
+/// Where a box whose frame has the size boxFrame goes over a window whose frame is window, on
+/// a screen whose free area is screen: centred over the window, then moved into the screen;
+/// a box larger than the screen keeps its top-left corner, and so its title, in sight.
+/// Returns the top-left corner of the box's frame.
+QPoint MsgBoxPlace(QSize boxFrame, const QRect& window, const QRect& screen);
 
 /// Test seam. While it is on, MsgBox shows nothing: it records the text and returns the next
 /// queued answer, or OK for an OK box and No for a question when none is queued.

@@ -1,0 +1,175 @@
+// Where message boxes open: the placement over a window as a rule of rectangles, real boxes
+// over the window in use (a modal window, the active window, else the main window); and
+// Enter on a focused button of the main window.
+#include "MessageBox.h"
+#include "Phone.h"
+#include "PhoneFixture.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+/// What a real box showed: the window it belongs to and its frame on the screen.
+struct Shown {
+    QWidget* parent = nullptr;
+    QRect frame;
+    bool seen = false;
+};
+
+/// Shows a real box of the given style and notes, from inside it, where it stands; then
+/// presses its first button.
+Shown ShowRealBox(const QString& text, int style)
+{
+    Shown shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        shown = {box->parentWidget(), box->frameGeometry(), true};
+        box->buttons().first()->click();
+    });
+    MsgBox(text, style);
+    return shown;
+}
+
+}  // namespace
+
+class TestMessageBox : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Centred over the window, then moved into the screen; a box larger than the screen keeps
+    // its top-left corner, with the title, in sight. The screen need not start at 0, 0.
+    void placement_data()
+    {
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("at");
+        const QRect screen(0, 0, 1024, 768);
+        const QSize box(200, 100);
+        QTest::newRow("centred") << box << QRect(100, 50, 600, 400) << screen << QPoint(300, 200);
+        QTest::newRow("odd sizes") << QSize(201, 101) << QRect(100, 50, 600, 400) << screen << QPoint(299, 199);
+        QTest::newRow("over a window smaller than the box") << box << QRect(400, 300, 100, 50) << screen
+                                                            << QPoint(350, 275);
+        QTest::newRow("window past the right and bottom edges") << box << QRect(900, 700, 400, 300) << screen
+                                                                 << QPoint(824, 668);
+        QTest::newRow("window past the left and top edges") << box << QRect(-350, -280, 400, 300) << screen
+                                                             << QPoint(0, 0);
+        QTest::newRow("window off the screen") << box << QRect(3000, 2000, 400, 300) << screen << QPoint(824, 668);
+        QTest::newRow("box larger than the screen") << QSize(1200, 900) << QRect(100, 50, 600, 400) << screen
+                                                    << QPoint(0, 0);
+        QTest::newRow("box taller than the screen") << QSize(200, 900) << QRect(100, 50, 600, 400) << screen
+                                                    << QPoint(300, 0);
+        const QRect second(1024, 100, 800, 600);
+        QTest::newRow("second screen") << box << QRect(1100, 150, 600, 400) << second << QPoint(1300, 300);
+        QTest::newRow("second screen, window across its left edge")
+            << box << QRect(900, 150, 200, 400) << second << QPoint(1024, 300);
+        QTest::newRow("second screen, window above it") << box << QRect(1100, 0, 600, 100) << second
+                                                        << QPoint(1300, 100);
+    }
+    void placement()
+    {
+        QFETCH(QSize, box);
+        QFETCH(QRect, window);
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, at);
+        QCOMPARE(MsgBoxPlace(box, window, screen), at);
+    }
+
+    // The box goes to the window in use: a modal window before the active window, the active
+    // window before the main window; with no window active (as after the dial's waiting
+    // window, or between two boxes), the main window. Centred over it and inside the screen.
+    void overTheWindowInUse_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QPoint>("mainAt");
+        QTest::addColumn<int>("style");
+        QTest::newRow("nothing active") << "none" << QPoint(300, 200) << kOkOnly;
+        QTest::newRow("nothing active, question") << "none" << QPoint(60, 40) << kYesNoQuestion;
+        QTest::newRow("the active window") << "active" << QPoint(300, 200) << kOkOnly;
+        QTest::newRow("a modal window") << "modal" << QPoint(300, 200) << kYesNoQuestion;
+        QTest::newRow("main window at the screen's bottom right") << "none" << QPoint(700, 550) << kOkOnly;
+        QTest::newRow("main window above and left of the screen") << "none" << QPoint(-300, -250) << kOkOnly;
+    }
+    void overTheWindowInUse()
+    {
+        QFETCH(QString, state);
+        QFETCH(QPoint, mainAt);
+        QFETCH(int, style);
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("main"));
+        main.resize(400, 300);
+        main.move(mainAt);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QWidget other;
+        QDialog modal(&main);
+        QWidget* inUse = &main;
+        if (state == u"active") {
+            other.setGeometry(20, 30, 200, 150);
+            other.show();
+            QApplication::setActiveWindow(&other);
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            inUse = &other;
+        } else if (state == u"modal") {
+            modal.setModal(true);
+            modal.setGeometry(450, 320, 300, 200);
+            modal.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&modal));
+            QApplication::setActiveWindow(&main);
+            inUse = &modal;
+        } else {
+            QApplication::setActiveWindow(nullptr);
+            QVERIFY(QApplication::activeWindow() == nullptr);
+        }
+
+        const Shown shown = ShowRealBox(QStringLiteral("Saved"), style);
+        QVERIFY(shown.seen);
+        QCOMPARE(shown.parent, inUse);
+        const QRect screen = main.screen()->availableGeometry();
+        QVERIFY2(screen.contains(shown.frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown.frame.x())
+                                                     .arg(shown.frame.y()).arg(shown.frame.width()).arg(shown.frame.height())));
+        const QPoint centre = inUse->frameGeometry().center();
+        const QPoint boxCentre = shown.frame.center();
+        if (screen.contains(inUse->frameGeometry())) {
+            QVERIFY(qAbs(boxCentre.x() - centre.x()) <= 1);
+            QVERIFY(qAbs(boxCentre.y() - centre.y()) <= 1);
+        }
+    }
+
+    // Enter presses the main window's focused button; the lists keep their own Enter.
+    void enterOnMainWindowButton()
+    {
+        QVERIFY(StartRecordManager());
+        MsgBoxSeam::Begin();
+        PhoneFixture fixture;
+        QVERIFY(fixture.Open());
+        {
+            Phone phone;
+            phone.show();
+            QApplication::setActiveWindow(&phone);
+            QVERIFY(QTest::qWaitForWindowActive(&phone));
+            QVERIFY(!phone.Out1[1]->isVisible());
+            phone.b_OutType[1]->setFocus();
+            QTest::keyClick(phone.b_OutType[1], Qt::Key_Return);
+            QVERIFY(phone.Out1[1]->isVisible());
+            QVERIFY(!phone.Out1[0]->isVisible());
+            QCOMPARE(phone.b_OutType[1]->text(), QStringLiteral("CLASS"));
+            QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+        }
+        fixture.Close();
+        MsgBoxSeam::End();
+    }
+};
+
+QTEST_MAIN(TestMessageBox)
+#include "tst_messagebox.moc"
