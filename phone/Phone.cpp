@@ -14,9 +14,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
 
 Phone::Phone(QWidget* parent)
     : QWidget(parent)
@@ -57,10 +62,27 @@ void Phone::Form_Load()
     const bool read = Lists.LoadLists(&error);
     for (const QByteArray& category : Lists.ClassHeadings)
         AddToCombo(Cp1252::Decode(category));
+    // Lists that missed the last run's changes get them at once, with a word on the status line.
+    std::optional<NameLists::Rebuilt> rebuilt;
+    if (Lists.BehindDataFile())
+        rebuilt = Lists.RebuildLists();
     QApplication::restoreOverrideCursor();
+    if (rebuilt && rebuilt->Complete())
+        ShowStatusLine(QStringLiteral("The lists missed changes of the last run; they have been rebuilt."));
+    else if (rebuilt)
+        MsgBox(rebuilt->StoppedText());
     if (!read)
         MsgBox(QStringLiteral("A list file could not be read; its list is incomplete and will not be saved:\r")
                + error + QStringLiteral("\rClick \"Reindex\" in the NAMES list to rebuild the lists from the data file."));
+}
+
+void Phone::ShowStatusLine(const QString& text)
+{
+    // The help notice comes back once the user has had time to read the line.
+    if (m_notice.isNull())
+        m_notice = Label1[8]->text();
+    Label1[8]->setText(text);
+    QTimer::singleShot(std::chrono::seconds(20), this, [this] { Label1[8]->setText(m_notice); });
 }
 
 void Phone::Form_Unload()

@@ -164,11 +164,15 @@ private:
     void RefindShownEntry(const ContactRecord& shown);
     // Makes the entry on show the current line of each list, or no line when it has none.
     void MarkShownEntry();
+    // Shows text on the window's status line for a while, in place of the help notice.
+    void ShowStatusLine(const QString& text);
     // The frames of the entry boxes, drawn on the panel from its paint event, before the
     // panel draws its own border (PhonePaint.cpp).
     void PaintPanel();
 
     bool m_unloaded = false;
+    // The status line's own text, while another one is on show.
+    QString m_notice;
     // The current line of a list when the mouse went down on it: a click on that same line
     // picks it again, a click that made another line current was picked already.
     int m_currentBeforePress = -1;

@@ -129,21 +129,6 @@ void Phone::Picture1_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
     list->setCurrentIndex(item);
 }
 
-namespace {
-
-// A re-index that stopped before the end of the data file changed nothing; the user learns
-// how far it got and why.
-QString ReindexStoppedText(const NameLists::Rebuilt& rebuilt)
-{
-    QString text = QStringLiteral("Reindexing stopped after %1 entries").arg(rebuilt.filed);
-    if (!rebuilt.lastName.isEmpty())
-        text += QStringLiteral(" (the last one read: %1)").arg(Cp1252::Decode(rebuilt.lastName));
-    return text + QStringLiteral(": the data file is damaged (%1).\rThe lists are kept as they were.")
-                      .arg(StatusText(rebuilt.status));
-}
-
-}  // namespace
-
 void Phone::Out1_Click(int Index)
 {
     const QModelIndex current = Out1[size_t(Index)]->currentIndex();
@@ -177,7 +162,7 @@ void Phone::Out1_Click(int Index)
         if (rebuilt.Complete())
             MsgBox(QStringLiteral("Reindexing completed."));
         else
-            MsgBox(ReindexStoppedText(rebuilt));
+            MsgBox(rebuilt.StoppedText());
     }
 }
 

@@ -1,10 +1,12 @@
 // Loading, saving, filing and re-indexing the name lists.
 #include "NameLists.h"
 
+#include "Cp1252.h"
 #include "ProgramDir.h"
 #include "RecordManager.h"
 #include "WholeFile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -44,6 +46,19 @@ bool NameLists::LoadLists(QString* error)
     if (!failed.isEmpty() && error != nullptr)
         *error = failed.join(u'\r');
     return failed.isEmpty();
+}
+
+bool NameLists::BehindDataFile() const
+{
+    std::int64_t changed = 0;
+    if (LastChange(PosBlock, &changed) != Btr::Success || changed == 0)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        const QFileInfo info(SideFilePath(k));
+        if (info.exists() && info.lastModified().toMSecsSinceEpoch() < changed)
+            return true;
+    }
+    return false;
 }
 
 bool NameLists::SaveLists(QString* error)
@@ -167,6 +182,14 @@ constexpr size_t kBatch = 1024;
 bool NameLists::Rebuilt::Complete() const
 {
     return status == Btr::EndOfFile;
+}
+
+QString NameLists::Rebuilt::StoppedText() const
+{
+    QString text = QStringLiteral("Reindexing stopped after %1 entries").arg(filed);
+    if (!lastName.isEmpty())
+        text += QStringLiteral(" (the last one read: %1)").arg(Cp1252::Decode(lastName));
+    return text + QStringLiteral(": the data file is damaged (%1).\rThe lists are kept as they were.").arg(StatusText(status));
 }
 
 NameLists::Rebuilt NameLists::RebuildLists()

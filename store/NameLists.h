@@ -29,6 +29,11 @@ public:
     /// keeps what it holds. Returns false then, with each such file and the reason in *error.
     bool LoadLists(QString* error = nullptr);
 
+    /// Whether a side file was written before the data file's entries last changed: the
+    /// program then ended without writing the lists (a crash, a kill), and entries saved since
+    /// are on no list. False when no side file exists or the data file tells no change.
+    bool BehindDataFile() const;
+
     /// Writes the side files when ListsChanged is set, each replaced whole or not at all;
     /// a list whose file could not be read at start is left out (see LoadLists). Returns false
     /// with *error naming every file that could not be written; those files keep their old
@@ -54,6 +59,8 @@ public:
         /// The name text of the last entry read, when the walk stopped early.
         QByteArray lastName;
         bool Complete() const;
+        /// For a walk that stopped early: how far it got, and that the lists were kept.
+        QString StoppedText() const;
     };
 
     /// Removes every entry line (line 0 and the headings stay) and files every record of

@@ -20,6 +20,19 @@ constexpr char kSchema[] =
     " key BLOB GENERATED ALWAYS AS (substr(rec, 1, 60)) VIRTUAL);"
     "CREATE UNIQUE INDEX contact_key ON contact (key);";
 
+// When the entries last changed, kept by triggers in the transaction of each change, so that
+// lists written before it are known to be behind (a crash kept them from being written).
+// Added to a data file that lacks it when the file is first opened by this version.
+constexpr char kChangeSchema[] =
+    "CREATE TABLE IF NOT EXISTS kro_change (at INTEGER NOT NULL);"
+    "INSERT INTO kro_change SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM kro_change);"
+    "CREATE TRIGGER IF NOT EXISTS kro_changed_by_insert AFTER INSERT ON contact BEGIN"
+    " UPDATE kro_change SET at = CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER); END;"
+    "CREATE TRIGGER IF NOT EXISTS kro_changed_by_update AFTER UPDATE ON contact BEGIN"
+    " UPDATE kro_change SET at = CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER); END;"
+    "CREATE TRIGGER IF NOT EXISTS kro_changed_by_delete AFTER DELETE ON contact BEGIN"
+    " UPDATE kro_change SET at = CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER); END;";
+
 // Position block: magic, handle of the open file, flags, and the key of the current position.
 constexpr char kMagic[4] = {'K', 'R', 'O', '1'};
 constexpr int kHandleAt = 4;
@@ -159,6 +172,22 @@ bool HasOurSchema(sqlite3* db, short* status)
     return *status == Btr::Success;
 }
 
+// Gives a data file the record of its last change when it has none yet.
+short EnsureChangeRecord(sqlite3* db)
+{
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'kro_change%'", -1, &s, nullptr);
+    int found = 0;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
+        found = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW)
+        return StatusOf(rc);
+    if (found == 4)
+        return Btr::Success;
+    return StatusOf(Exec(db, (std::string("BEGIN; ") + kChangeSchema + " COMMIT;").c_str()));
+}
+
 short Prepare(OpenFile& f)
 {
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
@@ -232,13 +261,15 @@ short OpenData(char* posBlock, const char* keyBuffer, short keyLength)
         if (empty) {
             // The schema is written through the rollback journal, so that the file's own
             // header carries the application id before the write-ahead log takes over.
-            const std::string create = std::string("BEGIN; ") + kSchema + " PRAGMA application_id = "
+            const std::string create = std::string("BEGIN; ") + kSchema + kChangeSchema + " PRAGMA application_id = "
                 + std::to_string(Btr::kApplicationId) + "; PRAGMA user_version = 1; COMMIT;";
             status = StatusOf(Exec(f.db, create.c_str()));
         }
     }
     if (status == Btr::Success)
         status = StatusOf(Exec(f.db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"));
+    if (status == Btr::Success)
+        status = EnsureChangeRecord(f.db);
     if (status == Btr::Success)
         status = Prepare(f);
     if (status != Btr::Success) {
@@ -431,6 +462,22 @@ short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short*
     default:
         return Btr::InvalidOperation;
     }
+}
+
+short LastChange(const char* posBlock, std::int64_t* unixMs)
+{
+    *unixMs = 0;
+    if (!g_started || posBlock == nullptr)
+        return Btr::NotStarted;
+    OpenFile* f = FileOf(posBlock);
+    if (f == nullptr)
+        return Btr::FileNotOpen;
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(f->db, "SELECT at FROM kro_change", -1, &s, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
+        *unixMs = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? Btr::Success : StatusOf(rc);
 }
 
 short WBtrvStop()

@@ -80,5 +80,10 @@ short WBtrvInit(const char* options);
 short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short* dataLength,
               char* keyBuffer, short keyLength, short keyNumber);
 
+/// When the entries of the open data file last changed, in milliseconds since 1970 (UTC):
+/// every Insert, Update and Delete records it in its own transaction. 0 when the file has not
+/// changed since this was first recorded in it. Returns 0, or the status of a failed read.
+short LastChange(const char* posBlock, std::int64_t* unixMs);
+
 /// Stops the record manager; files still open are closed. Returns 0.
 short WBtrvStop();

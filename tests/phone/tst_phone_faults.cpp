@@ -13,6 +13,7 @@
 #include "TestFiles.h"
 #include "ViewLog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -66,6 +67,7 @@ class TestPhoneFaults : public QObject {
         QCOMPARE(InsertContact(QStringLiteral("Adams"), QStringLiteral("Al"), QStringLiteral("Acme//1 Road"),
                                QStringLiteral("Family"), QStringLiteral("555-0101")),
                  Btr::Success);
+        QVERIFY(MarkListsCurrent(ProgramDir()));
     }
 
     /// A program directory on a file system of its own, to be filled up.
@@ -210,6 +212,32 @@ private Q_SLOTS:
         QVERIFY(ReadAll(File(QStringLiteral("Kro_Phon.0"))).contains("-Baker,"));
     }
 
+    // Lists that missed the entries saved in a run that ended without writing them (a kill)
+    // are rebuilt at start, and the status line says so.
+    void listsBehindAreRebuiltAtStart()
+    {
+        QVERIFY(m_fixture.Open());
+        MakeBook();
+        QCOMPARE(InsertContact(QStringLiteral("Baker"), QStringLiteral("Bo")), Btr::Success);
+        const QDateTime past = QDateTime::currentDateTime().addSecs(-60);
+        for (const char* name : kSideFiles) {
+            QFile f(File(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
+        }
+        Phone phone;
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList());
+        QCOMPARE(phone.Lists.Out[0].AllLines(), (Lines{"A", "    Adams, Al", "B", "    Baker, Bo", "?", "Reindex"}));
+        QCOMPARE(phone.Label1[8]->text(), QStringLiteral("The lists missed changes of the last run; they have been rebuilt."));
+        QVERIFY(phone.Lists.ListsChanged);
+
+        // Lists as new as the entries are left as they are.
+        phone.close();
+        QVERIFY(OpenDataFile());
+        Phone again;
+        QCOMPARE(again.Label1[8]->text(), QStringLiteral("Press F1 for help on the box you are in."));
+        QVERIFY(!again.Lists.ListsChanged);
+    }
+
     // A re-index that meets a damaged page says how far it got, and the lists stay as they were.
     void reindexOfADamagedDataFile()
     {
@@ -217,6 +245,7 @@ private Q_SLOTS:
         MakeBook();
         for (int i = 0; i < 300; ++i)
             QCOMPARE(InsertContact(QStringLiteral("Name%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("Al")), Btr::Success);
+        QVERIFY(MarkListsCurrent(ProgramDir()));
         CloseDataFile();
         QFile data(File(QStringLiteral("Kro_Phon.dta")));
         QVERIFY(data.open(QIODevice::ReadWrite));

@@ -76,6 +76,7 @@ private Q_SLOTS:
         QCOMPARE(InsertContact(QStringLiteral("Ames"), QString(), QStringLiteral("//")), Btr::Success);
         QCOMPARE(InsertContact(QStringLiteral("Moore"), QStringLiteral("Mo"), QStringLiteral("//"), QStringLiteral("Work")),
                  Btr::Success);
+        QVERIFY(MarkListsCurrent(m_fixture.File(QString())));
         MsgBoxSeam::Begin();
         SaveOp = 0;
         m_phone = std::make_unique<Phone>();

@@ -83,6 +83,7 @@ private Q_SLOTS:
         QCOMPARE(InsertContact(QStringLiteral("Smith"), QStringLiteral("Jo"), QStringLiteral("Acme//1 Road"), QStringLiteral("Work")),
                  Btr::Success);
         QCOMPARE(InsertContact(QStringLiteral("Smith"), QStringLiteral("John")), Btr::Success);
+        QVERIFY(MarkListsCurrent(m_fixture.File(QString())));
         MsgBoxSeam::Begin();
         SaveOp = 0;
         m_phone = std::make_unique<Phone>();

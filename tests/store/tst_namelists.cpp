@@ -59,7 +59,9 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(File(QStringLiteral("Kro_Phon.0"))), kNames);
         QCOMPARE(ReadAll(File(QStringLiteral("KRO_PHON.1"))), kClasses);
         QCOMPARE(ReadAll(File(QStringLiteral("kro_phon.2"))), kCompanies);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 4);
+        // No file of their own besides (the data file's log is the record manager's).
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).filter(QStringLiteral("-wal")).size(), 1);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 5);
     }
 
     void missingSideFilesLeaveEmptyLists()
@@ -120,6 +122,29 @@ private Q_SLOTS:
         QVERIFY(lists.RebuildLists().Complete());
         QVERIFY(lists.SaveLists(nullptr));
         QVERIFY(ReadAll(File(QStringLiteral("Kro_Phon.0"))).startsWith("A\r\nB\r\nC\r\n-Cole, Cy\r\nD\r\n"));
+    }
+
+    // Lists written before the entries last changed missed that run's saves: the program ended
+    // without writing them.
+    void behindTheDataFile()
+    {
+        NameLists lists;
+        lists.LoadLists();
+        QVERIFY(!lists.BehindDataFile());  // a book nobody changed yet
+        QCOMPARE(InsertContact("Cole", "Cy"), Btr::Success);
+        const QDateTime past = QDateTime::currentDateTime().addSecs(-60);
+        for (const char* name : {"Kro_Phon.0", "KRO_PHON.1", "kro_phon.2"}) {
+            QFile f(File(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(lists.BehindDataFile());
+        lists.AddToLists(RecordBuffer);
+        QVERIFY(lists.SaveLists(nullptr));
+        QVERIFY(!lists.BehindDataFile());
+        // One list left behind is enough.
+        QFile f(File(QStringLiteral("kro_phon.2")));
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
+        QVERIFY(lists.BehindDataFile());
     }
 
     // A re-index that meets a damaged page of the data file stops there, keeps the lists as

@@ -442,9 +442,51 @@ private Q_SLOTS:
 
     // A program killed in the middle of its inserts leaves a sound file holding every record
     // whose Insert had returned 0, and at most the one in flight.
+    // Every change records its time in its own transaction; a refused one does not; a data file
+    // made before the record existed gets it at its next open and stays a data file of ours.
+    void lastChangeIsRecorded()
+    {
+        const auto last = [this] {
+            std::int64_t at = -1;
+            return LastChange(m_db.pos, &at) == Btr::Success ? at : -1;
+        };
+        QCOMPARE(last(), std::int64_t(0));
+        const std::int64_t before = QDateTime::currentMSecsSinceEpoch();
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Adams", "Al")), Btr::Success);
+        const std::int64_t inserted = last();
+        QVERIFY(inserted >= before - 1 && inserted <= QDateTime::currentMSecsSinceEpoch() + 1);
+        QTest::qWait(5);
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Adams", "Al")), Btr::DuplicateKey);
+        QCOMPARE(last(), inserted);
+        QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("Adams", "Al").left(60)), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::Update, Record("Adams", "Al", 'u')), Btr::Success);
+        const std::int64_t updated = last();
+        QVERIFY(updated > inserted);
+        QTest::qWait(5);
+        QCOMPARE(m_db.Call(Btr::Delete), Btr::Success);
+        QVERIFY(last() > updated);
+        QCOMPARE(m_db.Close(), Btr::Success);
+
+        // As an earlier version left it: no record of the last change.
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &raw), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(raw, "DROP TRIGGER kro_changed_by_insert; DROP TRIGGER kro_changed_by_update;"
+                                   "DROP TRIGGER kro_changed_by_delete; DROP TABLE kro_change;", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(raw);
+        QCOMPARE(m_db.Open(m_path), Btr::Success);
+        QCOMPARE(last(), std::int64_t(0));
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Baker", "Bo")), Btr::Success);
+        QVERIFY(last() > 0);
+    }
+
     void crashSafety()
     {
-        std::mt19937 rng(QRandomGenerator::global()->generate());
+        // The seed is printed, and KRO_SEED gives it again, so that a failure can be replayed.
+        const quint32 seed = qEnvironmentVariableIsSet("KRO_SEED") ? quint32(qEnvironmentVariableIntValue("KRO_SEED"))
+                                                                   : QRandomGenerator::global()->generate();
+        qInfo("crash-safety seed %u (KRO_SEED=%u replays it)", seed, seed);
+        std::mt19937 rng(seed);
         for (int round = 0; round < 3; ++round) {
             const QString path = NewDataFile(QStringLiteral("crash%1.dta").arg(round));
             int fds[2];

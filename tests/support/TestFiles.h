@@ -6,7 +6,10 @@
 #include "Store.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 /// The whole content of a file, or an empty text when it cannot be read.
@@ -21,6 +24,20 @@ inline bool Write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+/// Dates the side files of dir after the data file's last change, as a run that ended
+/// normally leaves them; lists written before the entries were put in are otherwise taken for
+/// lists that a crash kept from being written, and rebuilt at start.
+inline bool MarkListsCurrent(const QString& dir)
+{
+    const QDateTime later = QDateTime::currentDateTime().addSecs(2);
+    for (const QFileInfo& info : QDir(dir).entryInfoList({QStringLiteral("Kro_Phon.[012]")}, QDir::Files)) {
+        QFile f(info.filePath());
+        if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(later, QFileDevice::FileModificationTime))
+            return false;
+    }
+    return true;
 }
 
 /// Inserts a contact into the open data file through the program's position block.
