@@ -48,6 +48,8 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         SetProgramDir(m_dir->path());
+        // A phone book the caller's environment names plays no part here.
+        qunsetenv("KRO_PHON_DIR");
         MsgBoxSeam::Begin();
     }
     void cleanup()
