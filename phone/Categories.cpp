@@ -4,7 +4,10 @@
 #include "Cp1252.h"
 #include "MessageBox.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QFocusEvent>
 #include <QTimer>
 
@@ -36,30 +39,79 @@ bool Phone::Combo1_FocusOut(QFocusEvent* event)
     // Leaving for the box's own drop-down list, or for another window, is not leaving the box.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason || m_checkingCategory)
         return false;
-    // The check runs once the focus has arrived where the user moved it.
-    QTimer::singleShot(0, this, &Phone::Combo1_LostFocus);
+    // The check runs once the focus has arrived where the user moved it; a click that moved
+    // it is held until then (HoldForCategoryCheck).
+    m_categoryCheckDue = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_categoryCheckDue)
+            Combo1_LostFocus();
+    });
     return false;
 }
 
-void Phone::Combo1_LostFocus()
+bool Phone::CategoryNeedsAsking() const
 {
+    const QString t = Combo1->currentText();
+    return !m_checkingCategory && !TrimRight(t).isEmpty()
+        && Combo1->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0;
+}
+
+// A click or an accelerator that would take the focus from the class box, and act at once, is
+// held while the box holds a category not known yet: the check runs first and is answered,
+// then the click or the button's press goes on, unless the user chose to enter the class
+// again. A click has moved the focus already when it reaches its control (the check is only
+// due then), an accelerator reaches its button while the box still has the focus.
+bool Phone::HoldForCategoryCheck(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::Shortcut)
+        || !(Combo1->hasFocus() || m_categoryCheckDue) || !CategoryNeedsAsking())
+        return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target == nullptr || target->window() != this || target == Combo1 || Combo1->isAncestorOf(target))
+        return false;
+    if (type == QEvent::Shortcut) {
+        auto* button = qobject_cast<QAbstractButton*>(target);
+        if (button == nullptr)
+            return false;
+        if (Combo1_LostFocus()) {
+            button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+        }
+        return true;
+    }
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (Combo1_LostFocus()) {
+        const QPointF at = press->position();
+        const QPointF global = press->globalPosition();
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, press->button(),
+                                                            press->buttons(), press->modifiers(), press->pointingDevice()));
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, press->button(),
+                                                            Qt::NoButton, press->modifiers(), press->pointingDevice()));
+    }
+    return true;
+}
+
+bool Phone::Combo1_LostFocus()
+{
+    m_categoryCheckDue = false;
     if (std::exchange(m_checkingCategory, true))
-        return;
+        return true;
     const auto done = qScopeGuard([this] { m_checkingCategory = false; });
 
     QString t = Combo1->currentText();
     if (Combo1->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0 || TrimRight(t).isEmpty())
-        return;
+        return true;
     if (MsgBox(QStringLiteral("Add a new category?"), kYesNoQuestion) != kAnswerYes) {
         Combo1->setEditText(QString());
         Combo1->setFocus();
-        return;
+        return false;
     }
     if (t.size() > kClassLength) {
         const QString question = QStringLiteral("Limit of 15 characers.\rTruncated to: ") + t.left(kClassLength)
                                + QStringLiteral("\rUse this? (Click No to re-enter.)");
         if (MsgBox(question, kYesNoQuestion) != kAnswerYes)
-            return;
+            return false;
         t = t.left(kClassLength);
         Combo1->setEditText(t);
     }
@@ -76,4 +128,5 @@ void Phone::Combo1_LostFocus()
     const ListUpdate update(this);
     classes.Insert(j, heading);
     Lists.ListsChanged = true;
+    return true;
 }

@@ -43,6 +43,8 @@ Phone::Phone(QWidget* parent)
     connect(b_ViewLog, &QPushButton::clicked, this, &Phone::b_ViewLog_Click);
     Combo1->installEventFilter(this);
     Picture2->installEventFilter(this);
+    // Clicks and accelerators of every control pass here first (HoldForCategoryCheck).
+    qApp->installEventFilter(this);
 
     // F1 anywhere in the window, whichever control has the focus.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -130,6 +132,8 @@ void Phone::HelpKey_Press()
 
 bool Phone::eventFilter(QObject* watched, QEvent* event)
 {
+    if (HoldForCategoryCheck(watched, event))
+        return true;
     // The panel's frames go on its surface first; its own paint event then adds the border.
     if (watched == Picture2 && event->type() == QEvent::Paint)
         PaintPanel();

@@ -64,8 +64,9 @@ public:
     /// Adds a category to the class box's list, in its place without regard to case.
     void AddToCombo(const QString& category);
     /// The focus left the class box: a typed category that is not known yet is added, when
-    /// the user agrees, to the box's list and as a heading to the Class list.
-    void Combo1_LostFocus();
+    /// the user agrees, to the box's list and as a heading to the Class list. Returns false
+    /// when the user chose to enter the class again (the box has the focus back).
+    bool Combo1_LostFocus();
 
     /// Writes the displayed entry to the data file: a new one inserted, a found one replaced,
     /// the lists and the call log kept in step.
@@ -158,6 +159,11 @@ private:
     bool ListEvent(QObject* watched, QEvent* event);
     // Notices the focus leaving the class box; the check itself runs right after.
     bool Combo1_FocusOut(QFocusEvent* event);
+    // Whether the class box holds a category the check would ask about.
+    bool CategoryNeedsAsking() const;
+    // Holds a click or an accelerator elsewhere in the window until the class box's check
+    // is answered; true when the event was taken.
+    bool HoldForCategoryCheck(QObject* watched, QEvent* event);
     // Puts the marker under cell c (1 to 27) of the letter strip; 0 puts it left of the strip.
     void PlaceMarker(int c);
     // Makes the record manager stand on the displayed entry again after a re-index.
@@ -186,6 +192,8 @@ private:
     };
     // A category check is running: its own message boxes take the focus from the class box.
     bool m_checkingCategory = false;
+    // The focus has left the class box and its check has not run yet.
+    bool m_categoryCheckDue = false;
     // A dial is running, from the marker going on to its going off.
     bool m_dialing = false;
 };

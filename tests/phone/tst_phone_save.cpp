@@ -416,6 +416,68 @@ private Q_SLOTS:
         }
     }
 
+    // A click or an accelerator that takes the focus from the class box waits until its check
+    // is answered; then it goes on, unless the user chose to enter the class again.
+    void categoryCheckComesFirst_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("lastNameAfter");
+        QTest::addColumn<QString>("classAfter");
+        const QStringList saved = {"Add a new category?", "Insert new entry?", "Saved"};
+        QTest::newRow("click on a name line") << "pick" << QList<int>{kAnswerYes} << QStringList{"Add a new category?"}
+                                              << "Goldsmith" << "";
+        QTest::newRow("click on Save") << "save" << QList<int>{kAnswerYes, kAnswerYes} << saved << "Baker" << "Clients";
+        QTest::newRow("Alt+S") << "alt+s" << QList<int>{kAnswerYes, kAnswerYes} << saved << "Baker" << "Clients";
+        QTest::newRow("click on Save, No to the category")
+            << "save" << QList<int>{kAnswerNo} << QStringList{"Add a new category?"} << "Baker" << "";
+        QTest::newRow("Alt+S, No to the category")
+            << "alt+s" << QList<int>{kAnswerNo} << QStringList{"Add a new category?"} << "Baker" << "";
+    }
+    void categoryCheckComesFirst()
+    {
+        QFETCH(QString, action);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, lastNameAfter);
+        QFETCH(QString, classAfter);
+        m_phone->b_Clear->click();
+        TypeName(QStringLiteral("Baker"), QStringLiteral("Anne"));
+        m_phone->Combo1->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(m_phone->Combo1, QStringLiteral("Clients"));
+        QVERIFY(m_phone->Combo1->hasFocus());
+        for (int a : answers)
+            MsgBoxSeam::QueueAnswer(a);
+        if (action == "pick") {
+            QListView* list = m_phone->Out1[0];
+            const QModelIndex item = list->model()->index(int(ListLines(0).indexOf("    Goldsmith, Jo")), 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        } else if (action == "save") {
+            QTest::mouseClick(m_phone->b_Save, Qt::LeftButton);
+        } else {
+            QTest::keyClick(m_phone->Combo1, Qt::Key_S, Qt::AltModifier);
+        }
+        // The held click goes on from the event loop.
+        QStringList seen;
+        QTRY_VERIFY((seen += MsgBoxSeam::TakeShown(), seen.size() >= shown.size()));
+        QCoreApplication::processEvents();
+        seen += MsgBoxSeam::TakeShown();
+        QCOMPARE(seen, shown);
+        QCOMPARE(m_phone->tLName->text(), lastNameAfter);
+        const bool added = answers.first() == kAnswerYes;
+        QCOMPARE(m_phone->Combo1->findText(QStringLiteral("Clients")) >= 0, added);
+        if (shown.contains(QStringLiteral("Saved"))) {
+            QCOMPARE(Stored(QStringLiteral("Baker"), QStringLiteral("Anne"))->Trimmed(Field::Class), classAfter);
+            QCOMPARE(ListLines(1), (Lines{"Clients", "    Baker, Anne", "Family", "Work", "    Smith, Jo"}));
+        }
+        if (!added) {
+            QVERIFY(m_phone->Combo1->hasFocus());
+            QCOMPARE(m_phone->Combo1->currentText(), QString());
+            QVERIFY(!Stored(QStringLiteral("Baker"), QStringLiteral("Anne")));
+        }
+    }
+
     // A category added and given to no entry is still there at the next start.
     void newCategorySurvivesARestart()
     {
