@@ -199,6 +199,8 @@ void CallingWindow::Form_Unload()
     QString error;
     if (!AppendCallEntry(callLine, Text1->text(), &error))
         MsgBox(QStringLiteral("The call was not logged:\r") + error);
+    if (const QString note = TakeLogRecoveryNote(); !note.isEmpty())
+        MsgBox(note);
 }
 
 void CallingWindow::HelpKey_Press()

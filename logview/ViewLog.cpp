@@ -137,6 +137,8 @@ void ViewLog::Form_Load()
         move(m_mainWindow->frameGeometry().topLeft());
     update();
 
+    if (const QString note = TakeLogRecoveryNote(); !note.isEmpty())
+        MsgBox(note);
     if (!whole)
         MsgBox(error + QStringLiteral("\rThe log is shown read-only."));
 }

@@ -43,6 +43,8 @@ void Phone::b_Save_Click()
         QString error;
         if (!RenameInLog(Cp1252::Decode(ListRules::NameText(stored)), tLName->text(), tFName->text(), &error))
             MsgBox(QStringLiteral("The entry was saved, but its calls in the call log keep the old name:\r") + error);
+        if (const QString note = TakeLogRecoveryNote(); !note.isEmpty())
+            MsgBox(note);
     }
     Lists.AddToLists(RecordBuffer);
     MarkShownEntry();

@@ -464,6 +464,25 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(LogFile()), kHeader + "\r\n");
     }
 
+    // A copy of an earlier log left beside the log is merged into it when the viewer opens, and
+    // the user is told once; the viewer shows every call of both.
+    void scratchFileMergedAndTold()
+    {
+        const QByteArray header = kHeader + "\r\n";
+        const QByteArray older = "12-01-2026  09:00:00  01:00  555-9  Older, Call\r\nfrom the copy\r\n";
+        QVERIFY(Write(m_dir->filePath(QStringLiteral("Kro_Phon.$$$")), header + older));
+        QVERIFY(Write(LogFile(), header + "12-02-2026  10:00:00  02:00  555-1  Smith, Jo\r\nnew\r\n"));
+        auto view = Open();
+        const QStringList shown = MsgBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(QStringLiteral("The call log ")), qPrintable(shown[0]));
+        QVERIFY(view->Text1->toPlainText().contains(QStringLiteral("Older, Call")));
+        QVERIFY(view->Text1->toPlainText().contains(QStringLiteral("Smith, Jo")));
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Kro_Phon.$$$"))));
+        view->b_Exit->click();
+        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+    }
+
     // A last line without partner is not shown, and a write-back keeps it: after the text,
     // on a line of its own, then the blank line every write-back leaves. A blank last line
     // is that blank line, and is not carried.
