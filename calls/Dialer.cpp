@@ -1,12 +1,15 @@
-// The dialer's commands, the opening of the modem's port, and the reading of its answers.
+// The dialer's commands and the reading of the modem's answers.
 #include "Dialer.h"
 
 #include "Cp1252.h"
-#include "SerialLine.h"
-
 
 #include <algorithm>
 #include <utility>
+
+QByteArray ProbeCommand()
+{
+    return QByteArrayLiteral("ATE1V1Q0\r");
+}
 
 QByteArray DialCommand(const QString& number)
 {
@@ -23,17 +26,6 @@ bool HoldsControlCharacters(const QString& number)
     return std::any_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
 }
 
-bool OpenModemPort(SerialLine& line)
-{
-    for (int port : {1, 2}) {
-        line.SelectPort(port);
-        line.SetSettings(kModemSettings);
-        if (line.Open())
-            return true;
-    }
-    return false;
-}
-
 void ModemResponse::Append(const QByteArray& characters)
 {
     m_text += characters;
@@ -41,20 +33,21 @@ void ModemResponse::Append(const QByteArray& characters)
 
 DialEnd ModemResponse::End() const
 {
-    if (m_text.contains("OK"))
-        return DialEnd::Dialed;
-
-    static const std::pair<QByteArray, DialEnd> kFailures[] = {
-        {"ERROR", DialEnd::Error},           {"BUSY", DialEnd::Busy},
-        {"NO DIALTONE", DialEnd::NoDialTone}, {"NO DIAL TONE", DialEnd::NoDialTone},
-        {"NO CARRIER", DialEnd::NoCarrier},   {"NO ANSWER", DialEnd::NoAnswer},
+    static const std::pair<QByteArray, DialEnd> kAnswers[] = {
+        {"OK", DialEnd::Dialed},
+        {"ERROR", DialEnd::Error},
+        {"BUSY", DialEnd::Busy},
+        {"NO DIALTONE", DialEnd::NoDialTone},
+        {"NO DIAL TONE", DialEnd::NoDialTone},
+        {"NO CARRIER", DialEnd::NoCarrier},
+        {"NO ANSWER", DialEnd::NoAnswer},
     };
     qsizetype start = 0;
     for (qsizetype i = 0; i < m_text.size(); ++i) {
         if (m_text[i] != '\r' && m_text[i] != '\n')
             continue;
         const QByteArray line = m_text.mid(start, i - start).trimmed();
-        for (const auto& [answer, end] : kFailures) {
+        for (const auto& [answer, end] : kAnswers) {
             if (line == answer)
                 return end;
         }
@@ -79,6 +72,10 @@ QString DialEndText(DialEnd end)
     case DialEnd::TimedOut:
         return QStringLiteral("The modem did not answer within %1 seconds.")
             .arg(std::chrono::duration_cast<std::chrono::seconds>(kDialTimeout).count());
+    case DialEnd::Disconnected:
+        return QStringLiteral("The modem was disconnected.");
+    case DialEnd::NotConnected:
+        return QStringLiteral("Modem not connected.");
     case DialEnd::Waiting:
     case DialEnd::Dialed:
     case DialEnd::Cancelled:

@@ -1,15 +1,15 @@
-// The window that waits for the modem's answer to a dial, with its way out.
+// The window that waits for the modem's answers during a dial, with its way out.
 #include "DialingWindow.h"
 
 #include "SerialLine.h"
 
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DialingWindow::DialingWindow(SerialLine& line, const QString& number, std::chrono::milliseconds timeout,
-                             QWidget* parent)
+DialingWindow::DialingWindow(SerialLine& line, const QString& number, QWidget* parent)
     : QDialog(parent)
     , m_line(line)
 {
@@ -35,30 +35,45 @@ DialingWindow::DialingWindow(SerialLine& line, const QString& number, std::chron
     layout->addWidget(buttons);
 
     m_timeout.setSingleShot(true);
-    m_timeout.setInterval(timeout);
     connect(&m_timeout, &QTimer::timeout, this, [this] { Finish(DialEnd::TimedOut); });
     connect(&m_line, &SerialLine::CharactersArrived, this, &DialingWindow::TakeArrived);
+    connect(&m_line, &SerialLine::LineLost, this, [this] { Finish(DialEnd::Disconnected); });
 }
 
-DialEnd DialingWindow::Run()
+DialEnd DialingWindow::WaitForAnswer(std::chrono::milliseconds timeout)
 {
+    if (m_cancelled)
+        return DialEnd::Cancelled;
+    m_response = ModemResponse();
+    m_end = DialEnd::Waiting;
+    m_waiting = true;
+    if (m_line.IsLost())
+        Finish(DialEnd::Disconnected);
     TakeArrived();
     if (m_end == DialEnd::Waiting) {
-        m_timeout.start();
-        exec();
+        if (!isVisible())
+            show();
+        m_timeout.start(timeout);
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        m_loop = nullptr;
     }
     m_timeout.stop();
-    return m_end;
+    m_waiting = false;
+    // Only a loop told to end by the application as it quits ends without an answer.
+    return m_end == DialEnd::Waiting ? DialEnd::Cancelled : m_end;
 }
 
 void DialingWindow::reject()
 {
+    m_cancelled = true;
     Finish(DialEnd::Cancelled);
 }
 
 void DialingWindow::TakeArrived()
 {
-    if (m_end != DialEnd::Waiting || m_line.WaitingCount() <= 0)
+    if (!m_waiting || m_end != DialEnd::Waiting || m_line.WaitingCount() <= 0)
         return;
     m_response.Append(m_line.TakeWaiting());
     const DialEnd end = m_response.End();
@@ -68,10 +83,10 @@ void DialingWindow::TakeArrived()
 
 void DialingWindow::Finish(DialEnd end)
 {
-    if (m_end != DialEnd::Waiting)
+    if (!m_waiting || m_end != DialEnd::Waiting)
         return;
     m_end = end;
     m_timeout.stop();
-    if (isVisible())
-        done(end == DialEnd::Dialed ? Accepted : Rejected);
+    if (m_loop != nullptr)
+        m_loop->quit();
 }

@@ -4,9 +4,14 @@
 #include <QDeadlineTimer>
 #include <QStringList>
 #include <QThread>
+#include <QtGlobal>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #endif
 
 // How the port is set up beyond its line settings:
@@ -23,10 +28,31 @@
 //   rest of the queue would go out at the old speed. "ATH" and a carriage return take 133 ms
 //   at 300 bit/s; the bound leaves room for that and keeps a stuck port from holding the
 //   window for long.
+// - A lost port (see SerialLine): Qt reports the device going away as a ResourceError (EIO),
+//   or, when a read finds the end of the file of a hung-up terminal, as a ReadError that it
+//   reports again at every turn of the event loop until the port is closed. Either marks the
+//   port lost. QSerialPort also calls a full output queue (EAGAIN) a ResourceError; that one
+//   is no loss while the device still answers (no hang-up or error on it, its settings still
+//   readable). Qt names the error after errno, which a read at the end of the file leaves as
+//   it was, EAGAIN too; hence the look at the device. The port is closed not inside Qt's own
+//   report, which comes from the port's read notifier, but at the next turn of the event
+//   loop, and the close does not wait for the output, which can no longer go anywhere.
 
 namespace {
 
 constexpr int kCloseWait = 1000;  // ms
+
+#ifdef Q_OS_UNIX
+// True when the open device descriptor reports a hang-up or an error, or no longer gives its
+// settings.
+bool DeviceGone(int descriptor)
+{
+    pollfd state{descriptor, 0, 0};
+    termios settings{};
+    return (::poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        || ::tcgetattr(descriptor, &settings) != 0;
+}
+#endif
 
 }  // namespace
 
@@ -91,6 +117,13 @@ SerialPortLine::SerialPortLine()
     : m_port(std::make_unique<QSerialPort>())
 {
     connect(m_port.get(), &QSerialPort::readyRead, this, &SerialLine::CharactersArrived);
+    connect(m_port.get(), &QSerialPort::errorOccurred, this, &SerialPortLine::TakeError);
+    m_release.setSingleShot(true);
+    m_release.setInterval(0);
+    connect(&m_release, &QTimer::timeout, this, [this] {
+        if (m_lost && m_port->isOpen())
+            CloseAtOnce();
+    });
 }
 
 SerialPortLine::~SerialPortLine()
@@ -112,6 +145,8 @@ bool SerialPortLine::Open()
 {
     if (m_port->isOpen())
         return false;
+    m_release.stop();
+    m_lost = false;
     m_port->setPortName(PortDevice(m_portNumber));
     // Set before the open, so that the open applies them and fails when one cannot be set.
     m_port->setBaudRate(m_settings.baudRate);
@@ -129,7 +164,7 @@ bool SerialPortLine::DiscardInput()
 
 bool SerialPortLine::Send(const QByteArray& text)
 {
-    if (!m_port->isOpen() || m_port->write(text) != text.size())
+    if (!m_port->isOpen() || m_lost || m_port->write(text) != text.size())
         return false;
     // QSerialPort writes from the event loop; hand the bytes on now, without blocking.
     m_port->flush();
@@ -150,17 +185,51 @@ bool SerialPortLine::Close()
 {
     if (!m_port->isOpen())
         return false;
+    if (m_lost) {
+        CloseAtOnce();
+        return false;
+    }
     const QDeadlineTimer deadline(kCloseWait);
     bool written = true;
-    while (written && m_port->bytesToWrite() > 0)
+    while (written && !m_lost && m_port->bytesToWrite() > 0)
         written = !deadline.hasExpired() && m_port->waitForBytesWritten(int(deadline.remainingTime()));
 #ifdef Q_OS_UNIX
     int queued = 0;
-    while (written && ::ioctl(int(m_port->handle()), TIOCOUTQ, &queued) == 0 && queued > 0) {
+    while (written && !m_lost && ::ioctl(int(m_port->handle()), TIOCOUTQ, &queued) == 0 && queued > 0) {
         written = !deadline.hasExpired();
         QThread::msleep(5);
     }
 #endif
+    CloseAtOnce();
+    return written && !m_lost;
+}
+
+bool SerialPortLine::IsLost()
+{
+    return m_lost;
+}
+
+void SerialPortLine::TakeError(QSerialPort::SerialPortError error)
+{
+    if (m_lost || m_closing || !m_port->isOpen())
+        return;
+    bool gone = error == QSerialPort::ReadError || error == QSerialPort::ResourceError;
+#ifdef Q_OS_UNIX
+    if (error == QSerialPort::ResourceError && m_port->errorString() == qt_error_string(EAGAIN)
+        && !DeviceGone(int(m_port->handle())))
+        gone = false;
+#endif
+    if (!gone)
+        return;
+    m_lost = true;
+    m_release.start();
+    Q_EMIT LineLost();
+}
+
+void SerialPortLine::CloseAtOnce()
+{
+    m_release.stop();
+    m_closing = true;
     m_port->close();
-    return written;
+    m_closing = false;
 }

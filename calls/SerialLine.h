@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -26,6 +27,11 @@ bool ParseLineSettings(const QString& text, LineSettings* settings);
 
 /// One serial port, opened only for the length of one dial. Every operation on a closed port
 /// does nothing and reports failure.
+///
+/// An open port is lost when its device fails for good: a USB modem unplugged, a hang-up, the
+/// far side of a pseudo-terminal closed. The line then emits LineLost once, closes the port
+/// itself from the event loop (a lost port keeps the event loop busy with its errors until it
+/// is closed), and until the next Open sends nothing and closes at once without waiting.
 class SerialLine : public QObject {
     Q_OBJECT
 
@@ -47,13 +53,18 @@ public:
     virtual int WaitingCount() = 0;
     /// Takes every waiting received character, in arrival order.
     virtual QByteArray TakeWaiting() = 0;
-    /// Closes the port once what was sent has been transmitted (within a short bound).
-    /// Returns false when the bound passed or the close failed.
+    /// Closes the port once what was sent has been transmitted (within a short bound); a lost
+    /// port at once. Returns false when the bound passed, the close failed or the port was lost.
     virtual bool Close() = 0;
+    /// True from the loss of the open port (LineLost) until the next Open.
+    virtual bool IsLost() = 0;
 
 Q_SIGNALS:
     /// Received characters have arrived and are waiting; emitted from the event loop.
     void CharactersArrived();
+    /// The open port was lost; emitted once a loss, from the event loop, or from within Send
+    /// or Close when the loss shows there first.
+    void LineLost();
 };
 
 /// The device that serves as serial port 1 or 2: the environment variable KRO_PHON_COM1 or
@@ -77,9 +88,18 @@ public:
     int WaitingCount() override;
     QByteArray TakeWaiting() override;
     bool Close() override;
+    bool IsLost() override;
 
 private:
+    // Reads a port error: marks the port lost when the error means the device is gone.
+    void TakeError(QSerialPort::SerialPortError error);
+    // Closes the port as it is, without waiting for what it still has to send.
+    void CloseAtOnce();
+
     std::unique_ptr<QSerialPort> m_port;
     int m_portNumber = 1;
     LineSettings m_settings;
+    bool m_lost = false;
+    bool m_closing = false;
+    QTimer m_release;  // closes a lost port from the event loop
 };

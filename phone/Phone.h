@@ -91,12 +91,12 @@ public:
     /// Dials the number of tPhone(Index), struck through until the call has ended, then
     /// repaints the window. While another dial runs it only says so.
     void b_Dial_Click(int Index);
-    /// Dials number through the modem on serial port 1, or 2 when 1 cannot be opened, and
-    /// waits in the dialing window for the modem's "OK"; then asks the user to pick up, hangs
-    /// the modem up, closes the port and shows the calling window, returning when the call has
-    /// ended. A failure answer, the time-out, Cancel, neither port opening, and a number
-    /// holding control characters end it without the calling window, each but Cancel
-    /// with a message; every wait ends with the hang-up and the close. Touches the serial port.
+    /// Dials number through the modem on serial port 1, or 2 when 1 has no modem answering
+    /// the probe (DialThroughModem): waits in the dialing window for the modem's "OK", asks
+    /// the user to pick up, hangs the modem up, closes the port and shows the calling window,
+    /// returning when the call has ended. A failure answer, the time-out, Cancel, the modem
+    /// going away, no modem on either port, and a number holding control characters end it
+    /// without the calling window, each but Cancel with a message. Touches the serial port.
     void DialNumber(const QString& number);
 
     /// The serial port the modem is on, opened only during a dial. The first dial puts in
@@ -104,6 +104,8 @@ public:
     std::unique_ptr<SerialLine> MSComm;
     /// How long a dial waits for the modem's answer (tests shorten it).
     std::chrono::milliseconds DialTimeout = kDialTimeout;
+    /// How long a dial waits on each port for the modem's answer to the probe (tests shorten it).
+    std::chrono::milliseconds ProbeTimeout = kProbeTimeout;
 
     /// The three name lists, shown by Out1.
     NameLists Lists;

@@ -2,12 +2,11 @@
 #include "Phone.h"
 
 #include "CallingWindow.h"
+#include "DialSequence.h"
 #include "Dialer.h"
-#include "DialingWindow.h"
 #include "MessageBox.h"
 #include "SerialLine.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 namespace {
@@ -52,32 +51,8 @@ void Phone::DialNumber(const QString& number)
     }
     if (!MSComm)
         MSComm = std::make_unique<SerialPortLine>();
-    SerialLine& port = *MSComm;
-    if (!OpenModemPort(port)) {
-        MsgBox(QStringLiteral("Modem not connected."));
-        return;
-    }
-
-    // Once the port is open a failing serial operation is not reported: the dial goes on to
-    // the hang-up and the close whatever happens.
-    port.DiscardInput();
-    port.Send(DialCommand(number));
-    DialEnd end = DialEnd::Waiting;
-    {
-        DialingWindow waiting(port, number, DialTimeout, this);
-        end = waiting.Run();
-    }
-    const bool dialComplete = end == DialEnd::Dialed;
-    if (dialComplete) {
-        // The user picks up while the modem is still off hook; the hang-up leaves the call
-        // to the handset.
-        QApplication::beep();
-        MsgBox(QStringLiteral("Pick up the phone and either press Enter or click OK."));
-    }
-    port.Send(HangUpCommand());
-    port.Close();
-
-    if (!dialComplete) {
+    const DialEnd end = DialThroughModem(*MSComm, number, {ProbeTimeout, DialTimeout}, this);
+    if (end != DialEnd::Dialed) {
         // Told after the hang-up, so that the modem is not left off hook while the user reads.
         const QString why = DialEndText(end);
         if (!why.isEmpty())

@@ -1,77 +1,22 @@
 // The dialer's logic: the commands it sends, the numbers it refuses, its reading of the
 // modem's answers, the settings strings and port devices, and the real serial line over a
-// pseudo-terminal.
+// pseudo-terminal (the fake modem), its loss included.
 #include "Dialer.h"
+#include "FakeModem.h"
 #include "SerialLine.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <thread>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
-
-/// A pseudo-terminal pair: the line opens the slave by name, the test plays the far end on
-/// the master. The test keeps the slave open too, so the master never sees a hang-up.
-class Pty {
-public:
-    Pty()
-    {
-        char name[256] = {};
-        if (openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
-            return;
-        m_name = QString::fromLocal8Bit(name);
-        termios raw{};
-        tcgetattr(m_slave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(m_slave, TCSANOW, &raw);
-        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    }
-    ~Pty()
-    {
-        if (m_master >= 0)
-            close(m_master);
-        if (m_slave >= 0)
-            close(m_slave);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    bool IsOpen() const { return !m_name.isEmpty(); }
-    const QString& Name() const { return m_name; }
-    int Slave() const { return m_slave; }
-
-    int Master() const { return m_master; }
-    bool Write(const QByteArray& bytes) { return write(m_master, bytes.data(), size_t(bytes.size())) == bytes.size(); }
-    /// Everything the line has sent so far, gathered over the calls.
-    const QByteArray& Received()
-    {
-        char buffer[256];
-        for (ssize_t n; (n = read(m_master, buffer, sizeof buffer)) > 0;)
-            m_received.append(buffer, n);
-        return m_received;
-    }
-    /// Characters that reached the slave and wait there to be read.
-    int WaitingAtSlave() const
-    {
-        int n = 0;
-        return ioctl(m_slave, FIONREAD, &n) == 0 ? n : -1;
-    }
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_name;
-    QByteArray m_received;
-};
 
 /// Sets an environment variable for the life of the object, then puts back what was there.
 class EnvVar {
@@ -122,6 +67,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, command);
         QCOMPARE(DialCommand(number), command);
         QCOMPARE(HangUpCommand(), QByteArray("ATH\r"));
+        QCOMPARE(ProbeCommand(), QByteArray("ATE1V1Q0\r"));
     }
 
     void controlCharacters_data()
@@ -145,55 +91,85 @@ private Q_SLOTS:
         QCOMPARE(HoldsControlCharacters(number), refused);
     }
 
-    // Each piece is one arrival; the end is read after the last.
+    // Each piece is one arrival; the end is read after each, and ends holds them in order.
     void response_data()
     {
+        using W = QList<DialEnd>;
+        constexpr DialEnd kWait = DialEnd::Waiting;
+        constexpr DialEnd kOk = DialEnd::Dialed;
         QTest::addColumn<QByteArrayList>("pieces");
-        QTest::addColumn<DialEnd>("end");
-        QTest::newRow("nothing yet") << QByteArrayList{} << DialEnd::Waiting;
-        QTest::newRow("echo alone") << QByteArrayList{"ATDT555;\r"} << DialEnd::Waiting;
-        QTest::newRow("OK after the echo") << QByteArrayList{"ATDT555;\r", "\r\nOK\r\n"} << DialEnd::Dialed;
-        QTest::newRow("OK in two pieces") << QByteArrayList{"\r\nO", "K"} << DialEnd::Dialed;
-        QTest::newRow("OK without line ends") << QByteArrayList{"OK"} << DialEnd::Dialed;
-        QTest::newRow("OK inside the echo") << QByteArrayList{"ATDT555-BOOK;\r"} << DialEnd::Dialed;
-        QTest::newRow("lower-case ok") << QByteArrayList{"\r\nok\r\n"} << DialEnd::Waiting;
-        QTest::newRow("mixed-case Ok and oK") << QByteArrayList{"Ok", "\r\noK\r\n"} << DialEnd::Waiting;
-        QTest::newRow("BUSY") << QByteArrayList{"ATDT555;\r\r\nBUSY\r\n"} << DialEnd::Busy;
-        QTest::newRow("BUSY in pieces") << QByteArrayList{"\r\nBU", "SY", "\r\n"} << DialEnd::Busy;
-        QTest::newRow("BUSY not ended yet") << QByteArrayList{"\r\nBUSY"} << DialEnd::Waiting;
-        QTest::newRow("lower-case busy") << QByteArrayList{"\r\nbusy\r\n"} << DialEnd::Waiting;
-        QTest::newRow("ERROR") << QByteArrayList{"\r\nERROR\r\n"} << DialEnd::Error;
-        QTest::newRow("NO DIALTONE") << QByteArrayList{"\r\nNO DIALTONE\r\n"} << DialEnd::NoDialTone;
-        QTest::newRow("NO DIAL TONE") << QByteArrayList{"\r\nNO DIAL TONE\r"} << DialEnd::NoDialTone;
-        QTest::newRow("NO CARRIER, LF only") << QByteArrayList{"NO CARRIER\n"} << DialEnd::NoCarrier;
-        QTest::newRow("NO ANSWER") << QByteArrayList{"\r\nNO ANSWER\r\n"} << DialEnd::NoAnswer;
-        QTest::newRow("NO alone") << QByteArrayList{"\r\nNO\r\n"} << DialEnd::Waiting;
-        QTest::newRow("a number spelt BUSY is no answer") << QByteArrayList{"ATDT1-800-BUSY;\r"} << DialEnd::Waiting;
-        QTest::newRow("a number that is BUSY is no answer") << QByteArrayList{"ATDTBUSY;\r"} << DialEnd::Waiting;
+        QTest::addColumn<QList<DialEnd>>("ends");
+        QTest::newRow("nothing yet") << QByteArrayList{} << W{};
+        QTest::newRow("echo alone") << QByteArrayList{"ATDT555;\r"} << W{kWait};
+        QTest::newRow("OK after the echo") << QByteArrayList{"ATDT555;\r", "\r\nOK\r\n"} << W{kWait, kOk};
+        QTest::newRow("echo and OK at once") << QByteArrayList{"ATDT555;\r\r\nOK\r\n"} << W{kOk};
+        QTest::newRow("OK in two pieces") << QByteArrayList{"\r\nO", "K\r\n"} << W{kWait, kOk};
+        QTest::newRow("OK, then its line end") << QByteArrayList{"\r\nOK", "\r\n"} << W{kWait, kOk};
+        QTest::newRow("OK, then CR, then LF") << QByteArrayList{"\r\nOK\r", "\n"} << W{kOk, kOk};
+        QTest::newRow("OK ended by LF only") << QByteArrayList{"OK\n"} << W{kOk};
+        QTest::newRow("OK at the start, ended by CR") << QByteArrayList{"OK\r"} << W{kOk};
+        QTest::newRow("OK without a line end") << QByteArrayList{"OK"} << W{kWait};
+        QTest::newRow("OK with blanks around") << QByteArrayList{"\r\n OK \r\n"} << W{kOk};
+        QTest::newRow("OK inside the echo") << QByteArrayList{"ATDT555-BOOK;\r"} << W{kWait};
+        QTest::newRow("BOOK echoed, then the answer") << QByteArrayList{"ATDTBOOK;\r", "\r\nOK\r\n"} << W{kWait, kOk};
+        QTest::newRow("OK as a word of the number") << QByteArrayList{"ATDT555 OK 99;\r"} << W{kWait};
+        QTest::newRow("OK of the number split over arrivals")
+            << QByteArrayList{"ATDT555 O", "K", " 99;\r", "\r\nO", "K\r\n"} << W{kWait, kWait, kWait, kWait, kOk};
+        QTest::newRow("a number that is OK") << QByteArrayList{"ATDTOK;\r"} << W{kWait};
+        QTest::newRow("OK in a longer line") << QByteArrayList{"\r\nOKAY\r\n", "\r\nNOT OK\r\n"} << W{kWait, kWait};
+        QTest::newRow("the probe's echo and OK") << QByteArrayList{"ATE1V1Q0\r", "\r\nOK\r\n"} << W{kWait, kOk};
+        QTest::newRow("the first answer counts") << QByteArrayList{"\r\nOK\r\n\r\nBUSY\r\n"} << W{kOk};
+        QTest::newRow("numeric OK") << QByteArrayList{"0\r"} << W{kWait};
+        QTest::newRow("numeric OK after the echo") << QByteArrayList{"ATDT555;\r", "0\r"} << W{kWait, kWait};
+        QTest::newRow("numeric BUSY and ERROR") << QByteArrayList{"7\r", "4\r"} << W{kWait, kWait};
+        QTest::newRow("a number 0 and a numeric OK") << QByteArrayList{"ATDT0;\r0\r"} << W{kWait};
+        QTest::newRow("numeric, then words") << QByteArrayList{"0\r", "\r\nOK\r\n"} << W{kWait, kOk};
+        QTest::newRow("lower-case ok") << QByteArrayList{"\r\nok\r\n"} << W{kWait};
+        QTest::newRow("mixed-case Ok and oK") << QByteArrayList{"Ok", "\r\noK\r\n"} << W{kWait, kWait};
+        QTest::newRow("BUSY") << QByteArrayList{"ATDT555;\r\r\nBUSY\r\n"} << W{DialEnd::Busy};
+        QTest::newRow("BUSY in pieces") << QByteArrayList{"\r\nBU", "SY", "\r\n"} << W{kWait, kWait, DialEnd::Busy};
+        QTest::newRow("BUSY not ended yet") << QByteArrayList{"\r\nBUSY"} << W{kWait};
+        QTest::newRow("lower-case busy") << QByteArrayList{"\r\nbusy\r\n"} << W{kWait};
+        QTest::newRow("ERROR") << QByteArrayList{"\r\nERROR\r\n"} << W{DialEnd::Error};
+        QTest::newRow("NO DIALTONE") << QByteArrayList{"\r\nNO DIALTONE\r\n"} << W{DialEnd::NoDialTone};
+        QTest::newRow("NO DIAL TONE") << QByteArrayList{"\r\nNO DIAL TONE\r"} << W{DialEnd::NoDialTone};
+        QTest::newRow("NO CARRIER, LF only") << QByteArrayList{"NO CARRIER\n"} << W{DialEnd::NoCarrier};
+        QTest::newRow("NO ANSWER") << QByteArrayList{"\r\nNO ANSWER\r\n"} << W{DialEnd::NoAnswer};
+        QTest::newRow("NO alone") << QByteArrayList{"\r\nNO\r\n"} << W{kWait};
+        QTest::newRow("a number spelt BUSY is no answer") << QByteArrayList{"ATDT1-800-BUSY;\r"} << W{kWait};
+        QTest::newRow("a number that is BUSY is no answer") << QByteArrayList{"ATDTBUSY;\r"} << W{kWait};
+        QTest::newRow("a number spelt BOOK, then BUSY") << QByteArrayList{"ATDT555-BOOK;\r", "\r\nBUSY\r\n"}
+                                                       << W{kWait, DialEnd::Busy};
         QTest::newRow("an unknown line before the answer") << QByteArrayList{"\r\nRING\r\n", "\r\nNO CARRIER\r\n"}
-                                                          << DialEnd::NoCarrier;
+                                                          << W{kWait, DialEnd::NoCarrier};
     }
     void response()
     {
         QFETCH(QByteArrayList, pieces);
-        QFETCH(DialEnd, end);
+        QFETCH(QList<DialEnd>, ends);
         ModemResponse response;
-        for (const QByteArray& piece : pieces)
+        QCOMPARE(response.End(), DialEnd::Waiting);
+        QList<DialEnd> seen;
+        for (const QByteArray& piece : pieces) {
             response.Append(piece);
-        QCOMPARE(response.End(), end);
+            seen << response.End();
+        }
+        QCOMPARE(seen, ends);
         QCOMPARE(response.Text(), pieces.join());
     }
 
     void endTexts()
     {
         QCOMPARE(DialEndText(DialEnd::TimedOut), QStringLiteral("The modem did not answer within 60 seconds."));
+        QCOMPARE(DialEndText(DialEnd::Disconnected), QStringLiteral("The modem was disconnected."));
+        QCOMPARE(DialEndText(DialEnd::NotConnected), QStringLiteral("Modem not connected."));
         QStringList failures;
         for (DialEnd end : {DialEnd::Error, DialEnd::Busy, DialEnd::NoDialTone, DialEnd::NoCarrier, DialEnd::NoAnswer,
-                            DialEnd::TimedOut})
+                            DialEnd::TimedOut, DialEnd::Disconnected, DialEnd::NotConnected})
             failures.append(DialEndText(end));
         QVERIFY(!failures.contains(QString()));
         failures.removeDuplicates();
-        QCOMPARE(failures.size(), 6);
+        QCOMPARE(failures.size(), 8);
         for (DialEnd end : {DialEnd::Waiting, DialEnd::Dialed, DialEnd::Cancelled})
             QVERIFY(DialEndText(end).isEmpty());
     }
@@ -266,6 +242,7 @@ private Q_SLOTS:
             QCOMPARE(line.WaitingCount(), 0);
             QVERIFY(line.TakeWaiting().isEmpty());
             QVERIFY(!line.Close());
+            QVERIFY(!line.IsLost());
         }
         QCOMPARE(notATerminal.size(), 0);
     }
@@ -285,16 +262,16 @@ private Q_SLOTS:
         QFETCH(QString, settings);
         QFETCH(int, speed);
         QFETCH(bool, twoStopBits);
-        Pty pty;
-        QVERIFY(pty.IsOpen());
-        const EnvVar com2("KRO_PHON_COM2", pty.Name().toLocal8Bit());
+        FakeModem modem(FakeModem::Mode::Silent);
+        QVERIFY(modem.Open());
+        const EnvVar com2("KRO_PHON_COM2", modem.Device().toLocal8Bit());
         SerialPortLine line;
         line.SelectPort(2);
         QVERIFY(line.SetSettings(settings));
         QVERIFY(!line.SetSettings(QStringLiteral("bad")));  // keeps the good ones
         QVERIFY(line.Open());
         termios t{};
-        QCOMPARE(tcgetattr(pty.Slave(), &t), 0);
+        QCOMPARE(tcgetattr(modem.Slave(), &t), 0);
         QCOMPARE(int(cfgetospeed(&t)), speed);
         QCOMPARE(bool(t.c_cflag & CSTOPB), twoStopBits);
         QCOMPARE(int(t.c_cflag & CRTSCTS), 0);
@@ -304,26 +281,27 @@ private Q_SLOTS:
 
     void lineRoundTrip()
     {
-        Pty pty;
-        QVERIFY(pty.IsOpen());
-        const EnvVar com1("KRO_PHON_COM1", pty.Name().toLocal8Bit());
+        FakeModem modem(FakeModem::Mode::Silent);
+        QVERIFY(modem.Open());
+        const EnvVar com1("KRO_PHON_COM1", modem.Device().toLocal8Bit());
         SerialPortLine line;
         QSignalSpy arrived(&line, &SerialLine::CharactersArrived);
+        QSignalSpy lost(&line, &SerialLine::LineLost);
         line.SelectPort(1);
         QVERIFY(line.SetSettings(kModemSettings));
 
         // What came before the open is thrown away; what comes after is taken in order.
-        QVERIFY(pty.Write("stale OK\r\n"));
-        QTRY_VERIFY(pty.WaitingAtSlave() > 0);
+        QVERIFY(modem.Write("stale OK\r\n"));
+        QTRY_VERIFY(modem.WaitingAtPort() > 0);
         QVERIFY(line.Open());
         QVERIFY(!line.Open());  // already open
         QVERIFY(line.DiscardInput());
         QCOMPARE(line.WaitingCount(), 0);
         QVERIFY(line.Send("ATDT555;\r"));
-        QTRY_COMPARE(pty.Received(), QByteArray("ATDT555;\r"));
-        QVERIFY(pty.Write("\r\nO"));
+        QTRY_COMPARE(modem.received, QByteArray("ATDT555;\r"));
+        QVERIFY(modem.Write("\r\nO"));
         QVERIFY(arrived.wait());
-        QVERIFY(pty.Write("K\r\n"));
+        QVERIFY(modem.Write("K\r\n"));
         QByteArray taken;
         QTRY_VERIFY((taken += line.TakeWaiting()).size() >= 5);
         QCOMPARE(taken, QByteArray("\r\nOK\r\n"));
@@ -332,23 +310,93 @@ private Q_SLOTS:
         // The close does not drop what was sent just before it.
         QVERIFY(line.Send("ATH\r"));
         QVERIFY(line.Close());
-        QTRY_COMPARE(pty.Received(), QByteArray("ATDT555;\rATH\r"));
+        QTRY_COMPARE(modem.received, QByteArray("ATDT555;\rATH\r"));
         QVERIFY(!line.Send("X"));
 
         // And the port opens again for the next dial.
         QVERIFY(line.Open());
         QVERIFY(line.Send("ATH\r"));
         QVERIFY(line.Close());
-        QTRY_COMPARE(pty.Received(), QByteArray("ATDT555;\rATH\rATH\r"));
+        QTRY_COMPARE(modem.received, QByteArray("ATDT555;\rATH\rATH\r"));
+        QCOMPARE(lost.count(), 0);
+        QVERIFY(!line.IsLost());
+    }
+
+    // The far side goes away while the port is open: the line says so once, lets go of the
+    // port by itself, and sends and closes without waiting on it; the next open starts anew.
+    // Qt names the error of the read that finds the hang-up after errno as it was before,
+    // which may be EAGAIN, its name for a full output queue, too.
+    void lineLost_data()
+    {
+        QTest::addColumn<int>("staleErrno");
+        QTest::newRow("errno 0") << 0;
+        QTest::newRow("errno EAGAIN") << int(EAGAIN);
+        QTest::newRow("errno EIO") << int(EIO);
+    }
+    void lineLost()
+    {
+        QFETCH(int, staleErrno);
+        FakeModem modem(FakeModem::Mode::Silent);
+        QVERIFY(modem.Open());
+        const EnvVar com1("KRO_PHON_COM1", modem.Device().toLocal8Bit());
+        SerialPortLine line;
+        QSignalSpy lost(&line, &SerialLine::LineLost);
+        line.SelectPort(1);
+        QVERIFY(line.SetSettings(kModemSettings));
+        QVERIFY(line.Open());
+        QCOMPARE(modem.PortsOpen(), 1);
+        QVERIFY(modem.Write("\r\nOK\r\n"));
+        QTRY_COMPARE(line.WaitingCount(), 6);
+
+        modem.Unplug();
+        errno = staleErrno;
+        QVERIFY(lost.wait());
+        QVERIFY(line.IsLost());
+        QVERIFY(!line.Send("ATH\r"));
+        // The line lets go of the port by itself, and no second loss follows.
+        QTRY_COMPARE(modem.PortsOpen(), 0);
+        QCOMPARE(lost.count(), 1);
+        QVERIFY(!line.Close());
+        QVERIFY(line.IsLost());
+
+        FakeModem next(FakeModem::Mode::Silent);
+        QVERIFY(next.Open());
+        const EnvVar again("KRO_PHON_COM1", next.Device().toLocal8Bit());
+        QVERIFY(line.Open());
+        QVERIFY(!line.IsLost());
+        QVERIFY(line.Send("ATH\r"));
+        QVERIFY(line.Close());
+        QTRY_COMPARE(next.received, QByteArray("ATH\r"));
+        QCOMPARE(lost.count(), 1);
+    }
+
+    // Lost while the close waits for the output to drain: the close ends without waiting on.
+    void lineLostAtClose()
+    {
+        FakeModem modem(FakeModem::Mode::Silent);
+        QVERIFY(modem.Open());
+        const EnvVar com1("KRO_PHON_COM1", modem.Device().toLocal8Bit());
+        SerialPortLine line;
+        line.SelectPort(1);
+        QVERIFY(line.SetSettings(kModemSettings));
+        QVERIFY(line.Open());
+        modem.SetReading(false);
+        QVERIFY(line.Send(QByteArray(512 * 1024, 'A')));
+        modem.Unplug();
+        QVERIFY(!line.Close());
+        QVERIFY(line.IsLost());
+        QCOMPARE(modem.PortsOpen(), 0);
     }
 
     // More than the device takes at once: the close hands on the rest before it closes.
     void closeSendsWhatIsStillBuffered()
     {
-        Pty pty;
-        QVERIFY(pty.IsOpen());
-        const EnvVar com1("KRO_PHON_COM1", pty.Name().toLocal8Bit());
+        FakeModem modem(FakeModem::Mode::Silent);
+        QVERIFY(modem.Open());
+        modem.SetReading(false);
+        const EnvVar com1("KRO_PHON_COM1", modem.Device().toLocal8Bit());
         SerialPortLine line;
+        QSignalSpy lost(&line, &SerialLine::LineLost);
         line.SelectPort(1);
         QVERIFY(line.SetSettings(kModemSettings));
         QVERIFY(line.Open());
@@ -359,17 +407,20 @@ private Q_SLOTS:
         QByteArray got;
         std::thread reader([&] {
             char buffer[4096];
-            pollfd ready{pty.Master(), POLLIN, 0};
+            pollfd ready{modem.Master(), POLLIN, 0};
             while (got.size() < lots.size() + 4 && poll(&ready, 1, 5000) > 0) {
-                const ssize_t n = read(pty.Master(), buffer, sizeof buffer);
+                const ssize_t n = read(modem.Master(), buffer, sizeof buffer);
                 if (n > 0)
                     got.append(buffer, n);
             }
         });
+        // A full output queue is no loss, though Qt reports it as a resource error.
         QVERIFY(line.Send("ATH\r"));
+        QVERIFY(!line.IsLost());
         const bool closed = line.Close();
         reader.join();
         QVERIFY(closed);
+        QCOMPARE(lost.count(), 0);
         QCOMPARE(got.size(), lots.size() + 4);
         QVERIFY(got.endsWith("AATH\r"));
     }

@@ -1,7 +1,9 @@
-// Dialing from the main window against a fake modem on a pseudo-terminal: the bytes the modem
-// receives, the ways the wait ends, the ports tried, the dial marker and the calling window.
+// Dialing from the main window against the fake modem on a pseudo-terminal: the bytes the
+// modem receives, the probe and the ports tried, the ways the wait ends (the modem going away
+// included), the dial marker and the calling window.
 #include "CallingWindow.h"
 #include "DialingWindow.h"
+#include "FakeModem.h"
 #include "MessageBox.h"
 #include "Phone.h"
 #include "PhoneFixture.h"
@@ -10,86 +12,25 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
 const QString kPickUp = QStringLiteral("Pick up the phone and either press Enter or click OK.");
-
-/// A modem on the master side of a pseudo-terminal; the program opens the slave by its name.
-/// It gathers every byte it receives and, once the dial command's carriage return is in,
-/// runs onDial. The fake keeps the slave open itself, so the program's close is no hang-up.
-class FakeModem : public QObject {
-public:
-    bool Open()
-    {
-        char name[256] = {};
-        if (openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
-            return false;
-        m_device = QString::fromLocal8Bit(name);
-        termios raw{};
-        tcgetattr(m_slave, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(m_slave, TCSANOW, &raw);
-        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-        m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
-        connect(m_notifier.get(), &QSocketNotifier::activated, this, &FakeModem::Read);
-        return true;
-    }
-    ~FakeModem() override
-    {
-        m_notifier.reset();
-        if (m_master >= 0)
-            close(m_master);
-        if (m_slave >= 0)
-            close(m_slave);
-    }
-
-    const QString& Device() const { return m_device; }
-    bool Answer(const QByteArray& bytes) { return write(m_master, bytes.data(), size_t(bytes.size())) == bytes.size(); }
-    /// Characters that reached the program's side and wait there to be read.
-    int WaitingAtPort() const
-    {
-        int n = 0;
-        return ioctl(m_slave, FIONREAD, &n) == 0 ? n : -1;
-    }
-
-    QByteArray received;
-    std::function<void()> onDial;
-
-private:
-    void Read()
-    {
-        char buffer[256];
-        for (ssize_t n; (n = read(m_master, buffer, sizeof buffer)) > 0;) {
-            received.append(buffer, n);
-            if (!m_dialed && received.contains('\r')) {
-                m_dialed = true;
-                if (onDial)
-                    onDial();
-            }
-        }
-    }
-
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_device;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    bool m_dialed = false;
-};
+const QByteArray kProbe = "ATE1V1Q0\r";
 
 /// The machine's serial line with a tap: it writes down the operations the dialer makes and
-/// the pieces it takes, and tells the test about each piece.
+/// the pieces it takes since it last threw the input away, and tells the test about each
+/// piece and each send.
 class TappedLine : public SerialLine {
 public:
-    TappedLine() { connect(&m_line, &SerialLine::CharactersArrived, this, &SerialLine::CharactersArrived); }
+    TappedLine()
+    {
+        connect(&m_line, &SerialLine::CharactersArrived, this, &SerialLine::CharactersArrived);
+        connect(&m_line, &SerialLine::LineLost, this, &SerialLine::LineLost);
+    }
 
     void SelectPort(int port) override
     {
@@ -110,12 +51,16 @@ public:
     bool DiscardInput() override
     {
         ops << QStringLiteral("DiscardInput");
+        taken.clear();
         return m_line.DiscardInput();
     }
     bool Send(const QByteArray& text) override
     {
         ops << QStringLiteral("Send ") + QString::fromLatin1(text);
-        return m_line.Send(text);
+        const bool sent = m_line.Send(text);
+        if (onSend)
+            onSend(text);
+        return sent;
     }
     int WaitingCount() override { return m_line.WaitingCount(); }
     QByteArray TakeWaiting() override
@@ -131,10 +76,12 @@ public:
         ops << QStringLiteral("Close");
         return m_line.Close();
     }
+    bool IsLost() override { return m_line.IsLost(); }
 
     QStringList ops;
     QByteArray taken;
     std::function<void()> onTake;
+    std::function<void(const QByteArray&)> onSend;
 
 private:
     SerialPortLine m_line;
@@ -182,38 +129,85 @@ DialingWindow* Dialing()
     return qobject_cast<DialingWindow*>(QApplication::activeModalWidget());
 }
 
-/// The operations of a dial that went out on port: open, discard, dial, hang up, close.
+/// The operations of opening port and probing its modem.
+QStringList ProbeOps(int port)
+{
+    return {QStringLiteral("SelectPort %1").arg(port), QStringLiteral("SetSettings 300,N,8,1"), QStringLiteral("Open"),
+            QStringLiteral("DiscardInput"), QStringLiteral("Send ATE1V1Q0\r")};
+}
+
+/// The operations of a port that opened but had no modem answering the probe.
+QStringList NoModemOps(int port)
+{
+    return ProbeOps(port) << QStringLiteral("Close");
+}
+
+/// The operations of a dial that went out on port: open, probe, discard, dial, hang up, close.
 QStringList DialOps(int port, const QString& number)
 {
-    return {QStringLiteral("SelectPort %1").arg(port),
-            QStringLiteral("SetSettings 300,N,8,1"),
-            QStringLiteral("Open"),
-            QStringLiteral("DiscardInput"),
-            QStringLiteral("Send ATDT") + number + QStringLiteral(";\r"),
-            QStringLiteral("Send ATH\r"),
-            QStringLiteral("Close")};
+    return ProbeOps(port) << QStringLiteral("DiscardInput") << QStringLiteral("Send ATDT") + number + QStringLiteral(";\r")
+                          << QStringLiteral("Send ATH\r") << QStringLiteral("Close");
+}
+
+/// What the modem received of such a dial.
+QByteArray DialBytes(const QString& number)
+{
+    return kProbe + "ATDT" + number.toLatin1() + ";\rATH\r";
 }
 
 const QStringList kPort1Fails = {QStringLiteral("SelectPort 1"), QStringLiteral("SetSettings 300,N,8,1"),
                                  QStringLiteral("Open failed")};
+const QStringList kPort2Fails = {QStringLiteral("SelectPort 2"), QStringLiteral("SetSettings 300,N,8,1"),
+                                 QStringLiteral("Open failed")};
 
 enum class Act { None, CancelAtDial, EscapeAfterAnswer };
+
+/// What stands on a port in a test.
+enum class Port { Missing, NotAPort, Words, Silent, Refusing, SilentWithStaleOk };
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Act)
+Q_DECLARE_METATYPE(Port)
+Q_DECLARE_METATYPE(FakeModem::Mode)
 
 class TestPhoneDial : public QObject {
     Q_OBJECT
 
     PhoneFixture m_fixture;
     std::unique_ptr<Phone> m_phone;
-    std::unique_ptr<FakeModem> m_modem;
+    std::unique_ptr<FakeModem> m_modem;   // on port 1
+    std::unique_ptr<FakeModem> m_modem2;  // on port 2, when a test puts one there
     TappedLine* m_line = nullptr;
     std::unique_ptr<CallingWindowCloser> m_closer;
 
     QString Missing() const { return m_fixture.File(QStringLiteral("no-such-port")); }
     bool Struck(int index) const { return m_phone->tPhone[size_t(index)]->font().strikeOut(); }
+
+    // Puts what stands for kind on port (1 or 2), replacing the modem there.
+    bool SetPort(int port, Port kind)
+    {
+        std::unique_ptr<FakeModem>& modem = port == 1 ? m_modem : m_modem2;
+        modem.reset();
+        QString device = Missing();
+        if (kind == Port::NotAPort) {
+            device = m_fixture.File(QStringLiteral("not-a-port"));
+            if (!Write(device, QByteArray()))
+                return false;
+        } else if (kind != Port::Missing) {
+            const FakeModem::Mode mode = kind == Port::Words      ? FakeModem::Mode::Words
+                                         : kind == Port::Refusing ? FakeModem::Mode::Refusing
+                                                                  : FakeModem::Mode::Silent;
+            modem = std::make_unique<FakeModem>(mode);
+            if (!modem->Open())
+                return false;
+            device = modem->Device();
+            if (kind == Port::SilentWithStaleOk && !modem->Write("\r\nOK\r\n"))
+                return false;
+        }
+        qputenv(port == 1 ? "KRO_PHON_COM1" : "KRO_PHON_COM2", device.toLocal8Bit());
+        return true;
+    }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(StartRecordManager()); }
@@ -221,10 +215,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_fixture.Open());
         MsgBoxSeam::Begin();
-        m_modem = std::make_unique<FakeModem>();
-        QVERIFY(m_modem->Open());
-        qputenv("KRO_PHON_COM1", m_modem->Device().toLocal8Bit());
-        qputenv("KRO_PHON_COM2", Missing().toLocal8Bit());
+        QVERIFY(SetPort(1, Port::Words));
+        QVERIFY(SetPort(2, Port::Missing));
         m_phone = std::make_unique<Phone>();
         auto line = std::make_unique<TappedLine>();
         m_line = line.get();
@@ -240,60 +232,84 @@ private Q_SLOTS:
         m_closer.reset();
         m_phone.reset();
         m_modem.reset();
+        m_modem2.reset();
         qunsetenv("KRO_PHON_COM1");
         qunsetenv("KRO_PHON_COM2");
         MsgBoxSeam::End();
         m_fixture.Close();
     }
 
-    // The modem's answer comes in pieces, each sent once the program has taken the one before.
+    void defaults()
+    {
+        QCOMPARE(m_phone->DialTimeout, std::chrono::milliseconds(60000));
+        QCOMPARE(m_phone->ProbeTimeout, std::chrono::milliseconds(2000));
+    }
+
+    // The modem echoes the dial command; then its answer comes in pieces, each sent once the
+    // program has taken all before it, so that each piece finds the program still waiting or
+    // not.
     void completedDial_data()
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("number");
+        QTest::addColumn<FakeModem::Mode>("mode");
         QTest::addColumn<bool>("port1Missing");
         QTest::addColumn<QByteArrayList>("pieces");
-        QTest::newRow("OK in two reads") << 0 << "(555) 123-4567" << false
-                                         << QByteArrayList{"ATDT(555) 123-4567;\r\r\nO", "K\r\n"};
-        QTest::newRow("OK inside the echo") << 0 << "555-BOOK" << false << QByteArrayList{"ATDT555-BOOK;\r"};
-        QTest::newRow("port 1 missing, port 2 present") << 0 << "(555) 123-4567" << true
+        const auto words = FakeModem::Mode::Words;
+        QTest::newRow("OK in two reads") << 0 << "(555) 123-4567" << words << false << QByteArrayList{"\r\nO", "K\r\n"};
+        QTest::newRow("OK in the number") << 0 << "555 OK 99" << words << false << QByteArrayList{"\r\nOK\r\n"};
+        QTest::newRow("BOOK") << 0 << "BOOK" << words << false << QByteArrayList{"\r\nOK\r\n"};
+        QTest::newRow("OK of the number, then OK alone, then its line end")
+            << 0 << "555-OK" << words << false << QByteArrayList{"\r\nOK", "\r\n"};
+        QTest::newRow("a modem left in numeric mode") << 0 << "555-0100" << FakeModem::Mode::Numeric << false
+                                                      << QByteArrayList{"\r\nOK\r\n"};
+        QTest::newRow("a modem left in quiet mode") << 0 << "555-0100" << FakeModem::Mode::Quiet << false
+                                                    << QByteArrayList{"\r\nOK\r\n"};
+        QTest::newRow("port 1 missing, port 2 present") << 0 << "(555) 123-4567" << words << true
                                                         << QByteArrayList{"\r\nOK\r\n"};
-        QTest::newRow("box 1") << 1 << "555-0199" << false << QByteArrayList{"\r\nOK\r\n"};
-        QTest::newRow("empty box") << 0 << "" << false << QByteArrayList{"ATDT;\r\r\nOK\r\n"};
+        QTest::newRow("box 1") << 1 << "555-0199" << words << false << QByteArrayList{"\r\nOK\r\n"};
+        QTest::newRow("empty box") << 0 << "" << words << false << QByteArrayList{"\r\nOK\r\n"};
     }
     void completedDial()
     {
         QFETCH(int, index);
         QFETCH(QString, number);
+        QFETCH(FakeModem::Mode, mode);
         QFETCH(bool, port1Missing);
         QFETCH(QByteArrayList, pieces);
-        if (port1Missing) {
-            qputenv("KRO_PHON_COM1", Missing().toLocal8Bit());
-            qputenv("KRO_PHON_COM2", m_modem->Device().toLocal8Bit());
-        }
+        auto modem = std::make_unique<FakeModem>(mode);
+        QVERIFY(modem->Open());
+        qputenv(port1Missing ? "KRO_PHON_COM2" : "KRO_PHON_COM1", modem->Device().toLocal8Bit());
+        if (port1Missing)
+            QVERIFY(SetPort(1, Port::Missing));
+        m_modem = std::move(modem);
         m_phone->tPhone[size_t(index)]->setText(number);
 
-        qsizetype next = 1;
-        QList<bool> waitingBetweenPieces;
-        m_modem->onDial = [&] { m_modem->Answer(pieces[0]); };
+        const QByteArray echo = "ATDT" + number.toLatin1() + ";\r";
+        qsizetype next = 0;
+        QList<bool> waitingBeforePieces;
+        m_modem->dialAnswer.clear();
         m_line->onTake = [&] {
-            if (next < pieces.size() && m_line->taken == pieces.mid(0, next).join()) {
+            if (next < pieces.size() && m_line->taken == echo + pieces.mid(0, next).join()) {
                 QTimer::singleShot(0, this, [&] {
-                    waitingBetweenPieces << (Dialing() != nullptr);
-                    m_modem->Answer(pieces[next++]);
+                    waitingBeforePieces << (Dialing() != nullptr);
+                    m_modem->Write(pieces[next++]);
                 });
             }
         };
         m_phone->b_Dial[size_t(index)]->click();
 
-        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{kPickUp});
-        QCOMPARE(waitingBetweenPieces, QList<bool>(pieces.size() - 1, true));
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{kPickUp, "Save to log file?"}));
+        // The echo, and every piece before the last, left the program waiting.
+        QCOMPARE(waitingBeforePieces, QList<bool>(pieces.size(), true));
+        QCOMPARE(m_line->taken, echo + pieces.join());
         QCOMPARE(m_closer->shown, 1);
         QCOMPARE(m_closer->struckWhileOpen, (QList<bool>{index == 0, index == 1}));
         // The modem was hung up and the port closed before the calling window opened.
         QCOMPARE(m_closer->opsWhileOpen, (port1Missing ? kPort1Fails : QStringList()) + DialOps(port1Missing ? 2 : 1, number));
         QVERIFY(!Struck(0) && !Struck(1));
-        QTRY_COMPARE(m_modem->received, "ATDT" + number.toLatin1() + ";\rATH\r");
+        QTRY_COMPARE(m_modem->received, DialBytes(number));
+        QVERIFY(m_modem->Echoes() && m_modem->AnswersInWords() && !m_modem->IsQuiet());
     }
 
     void waitEndsWithoutDial_data()
@@ -303,11 +319,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<Act>("act");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("busy") << QByteArray() << QByteArray("ATDT(555) 123-4567;\r\r\nBUSY\r\n") << 60000 << Act::None
+        QTest::newRow("busy") << QByteArray() << QByteArray("\r\nBUSY\r\n") << 60000 << Act::None
                               << QStringList{"The line is busy."};
         QTest::newRow("an OK left from before the dial is thrown away")
             << QByteArray("\r\nOK\r\n") << QByteArray("\r\nBUSY\r\n") << 60000 << Act::None
             << QStringList{"The line is busy."};
+        QTest::newRow("numeric answers are none") << QByteArray() << QByteArray("0\r") << 0 << Act::None
+                                                  << QStringList{"The modem did not answer within 60 seconds."};
         QTest::newRow("silence until the time-out") << QByteArray() << QByteArray() << 0 << Act::None
                                                     << QStringList{"The modem did not answer within 60 seconds."};
         QTest::newRow("cancel") << QByteArray() << QByteArray() << 60000 << Act::CancelAtDial << QStringList();
@@ -322,16 +340,17 @@ private Q_SLOTS:
         QFETCH(Act, act);
         QFETCH(QStringList, shown);
         if (!stale.isEmpty()) {
-            QVERIFY(m_modem->Answer(stale));
+            QVERIFY(m_modem->Write(stale));
             QTRY_VERIFY(m_modem->WaitingAtPort() > 0);
         }
         m_phone->DialTimeout = std::chrono::milliseconds(timeoutMs);
         bool struckWhileWaiting = false;
         bool waitingAfterAnswer = false;
+        m_modem->dialAnswer.clear();
         m_modem->onDial = [&] {
             struckWhileWaiting = Struck(0) && !Struck(1);
             if (!answer.isEmpty())
-                m_modem->Answer(answer);
+                m_modem->Write(answer);
             if (act == Act::CancelAtDial) {
                 QTimer::singleShot(0, this, [] {
                     if (DialingWindow* dialing = Dialing())
@@ -356,26 +375,132 @@ private Q_SLOTS:
         QCOMPARE(m_closer->shown, 0);
         QVERIFY(!Struck(0) && !Struck(1));
         QCOMPARE(m_line->ops, DialOps(1, QStringLiteral("(555) 123-4567")));
-        QTRY_COMPARE(m_modem->received, QByteArray("ATDT(555) 123-4567;\rATH\r"));
+        QTRY_COMPARE(m_modem->received, DialBytes(QStringLiteral("(555) 123-4567")));
         if (timeoutMs > 0)
             QVERIFY(struckWhileWaiting);
         if (act == Act::EscapeAfterAnswer)
             QVERIFY(waitingAfterAnswer);
     }
 
+    // A port that opens but has no modem answering the probe in time counts as none: the
+    // dial goes to port 2.
+    void noModemOnPort1_data()
+    {
+        QTest::addColumn<Port>("port1");
+        QTest::newRow("nothing behind the port") << Port::Silent;
+        QTest::newRow("an OK left from before is no answer") << Port::SilentWithStaleOk;
+        QTest::newRow("ERROR to the probe") << Port::Refusing;
+    }
+    void noModemOnPort1()
+    {
+        QFETCH(Port, port1);
+        QVERIFY(SetPort(1, port1));
+        QVERIFY(SetPort(2, Port::Words));
+        m_phone->ProbeTimeout = std::chrono::milliseconds(500);
+        m_phone->b_Dial[0]->click();
+
+        const QString number = QStringLiteral("(555) 123-4567");
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{kPickUp, "Save to log file?"}));
+        QCOMPARE(m_closer->shown, 1);
+        QCOMPARE(m_closer->opsWhileOpen, NoModemOps(1) + DialOps(2, number));
+        QTRY_COMPARE(m_modem2->received, DialBytes(number));
+        QCOMPARE(m_modem->received, kProbe);
+        QVERIFY(!Struck(0) && !Struck(1));
+    }
+
+    void modemNotConnected_data()
+    {
+        QTest::addColumn<Port>("port1");
+        QTest::addColumn<Port>("port2");
+        QTest::addColumn<QStringList>("ops");
+        QTest::newRow("port 1 missing, port 2 no serial port")
+            << Port::Missing << Port::NotAPort << kPort1Fails + kPort2Fails;
+        QTest::newRow("nothing behind either port") << Port::Silent << Port::Silent << NoModemOps(1) + NoModemOps(2);
+        QTest::newRow("ERROR on port 1, port 2 missing") << Port::Refusing << Port::Missing << NoModemOps(1) + kPort2Fails;
+        QTest::newRow("port 1 missing, a stale OK on port 2")
+            << Port::Missing << Port::SilentWithStaleOk << kPort1Fails + NoModemOps(2);
+    }
     void modemNotConnected()
     {
-        // Port 1 is not there; port 2 is there but is no serial port.
-        const QString notAPort = m_fixture.File(QStringLiteral("not-a-port"));
-        QVERIFY(Write(notAPort, QByteArray()));
-        qputenv("KRO_PHON_COM1", Missing().toLocal8Bit());
-        qputenv("KRO_PHON_COM2", notAPort.toLocal8Bit());
+        QFETCH(Port, port1);
+        QFETCH(Port, port2);
+        QFETCH(QStringList, ops);
+        QVERIFY(SetPort(1, port1));
+        QVERIFY(SetPort(2, port2));
+        m_phone->ProbeTimeout = std::chrono::milliseconds(200);
         m_phone->b_Dial[0]->click();
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Modem not connected."});
-        QCOMPARE(m_line->ops, kPort1Fails + QStringList({"SelectPort 2", "SetSettings 300,N,8,1", "Open failed"}));
-        QCOMPARE(QFileInfo(notAPort).size(), 0);
+        QCOMPARE(m_line->ops, ops);
+        for (FakeModem* modem : {m_modem.get(), m_modem2.get()}) {
+            if (modem != nullptr)
+                QCOMPARE(modem->received, kProbe);
+        }
+        if (port2 == Port::NotAPort)
+            QCOMPARE(QFileInfo(m_fixture.File(QStringLiteral("not-a-port"))).size(), 0);
+        QCOMPARE(m_closer->shown, 0);
+        QVERIFY(Dialing() == nullptr);
+        QVERIFY(!Struck(0) && !Struck(1));
+    }
+
+    // Cancel while the modem is being probed: nothing is dialed, port 2 is not tried.
+    void cancelDuringProbe()
+    {
+        QVERIFY(SetPort(1, Port::Silent));
+        QVERIFY(SetPort(2, Port::Words));
+        m_phone->ProbeTimeout = std::chrono::hours(1);
+        m_line->onSend = [&](const QByteArray& text) {
+            if (text == kProbe) {
+                QTimer::singleShot(0, this, [] {
+                    if (DialingWindow* dialing = Dialing())
+                        dialing->findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
+                });
+            }
+        };
+        m_phone->b_Dial[0]->click();
+        QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
+        QCOMPARE(m_line->ops, NoModemOps(1));
+        QCOMPARE(m_modem2->received, QByteArray());
         QCOMPARE(m_closer->shown, 0);
         QVERIFY(!Struck(0) && !Struck(1));
+    }
+
+    // The modem goes away (the far side of the pseudo-terminal closes) while it dials. The
+    // wait has the full time-out of a dial: only the loss itself can end it with this message,
+    // and at once, or the test would run into that time-out and its message.
+    void disconnectedWhileDialing()
+    {
+        m_phone->DialTimeout = kDialTimeout;
+        m_modem->dialAnswer.clear();
+        m_modem->onDial = [&] { m_modem->Unplug(); };
+        m_phone->b_Dial[0]->click();
+
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"The modem was disconnected."});
+        // No hang-up: it could reach nothing.
+        QCOMPARE(m_line->ops, ProbeOps(1) + QStringList({"DiscardInput", "Send ATDT(555) 123-4567;\r", "Close"}));
+        QCOMPARE(m_modem->received, kProbe + "ATDT(555) 123-4567;\r");
+        // The port is closed.
+        QCOMPARE(m_modem->PortsOpen(), 0);
+        QCOMPARE(m_closer->shown, 0);
+        QVERIFY(Dialing() == nullptr);
+        QVERIFY(!Struck(0) && !Struck(1));
+    }
+
+    // Gone as it is probed: the port counts as one without a modem, at once (the probe's
+    // time-out is an hour), and the dial goes to port 2.
+    void disconnectedWhileProbing()
+    {
+        QVERIFY(SetPort(2, Port::Words));
+        m_phone->ProbeTimeout = std::chrono::hours(1);
+        m_line->onSend = [&](const QByteArray& text) {
+            if (text == kProbe && m_modem)
+                m_modem->Unplug();
+        };
+        m_phone->b_Dial[0]->click();
+
+        const QString number = QStringLiteral("(555) 123-4567");
+        QCOMPARE(MsgBoxSeam::TakeShown(), (QStringList{kPickUp, "Save to log file?"}));
+        QCOMPARE(m_closer->opsWhileOpen, NoModemOps(1) + DialOps(2, number));
+        QTRY_COMPARE(m_modem2->received, DialBytes(number));
     }
 
     void controlCharacterRefused()
@@ -393,6 +518,7 @@ private Q_SLOTS:
     {
         bool struckAfterRefusal = true;
         QStringList shownAfterRefusal;
+        m_modem->dialAnswer.clear();
         m_modem->onDial = [&] {
             QTimer::singleShot(0, this, [&] {
                 m_phone->b_Dial[1]->click();
@@ -408,7 +534,7 @@ private Q_SLOTS:
         QCOMPARE(m_line->ops, DialOps(1, QStringLiteral("(555) 123-4567")));
         QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
         QVERIFY(!Struck(0) && !Struck(1));
-        QTRY_COMPARE(m_modem->received, QByteArray("ATDT(555) 123-4567;\rATH\r"));
+        QTRY_COMPARE(m_modem->received, DialBytes(QStringLiteral("(555) 123-4567")));
     }
 };
 
