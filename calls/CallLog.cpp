@@ -111,14 +111,6 @@ qsizetype NameColumnAt(QByteArrayView line, QByteArrayView name)
     return line.sliced(at - 2, 2) == QByteArrayView("  ") ? at : -1;
 }
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    while (from < text.size() && text[from] == u' ')
-        ++from;
-    return TrimRight(text.mid(from));
-}
-
 bool CanEncode(const QString& text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return Cp1252::CanEncode(c); });
@@ -416,6 +408,14 @@ bool AppendCallEntry(const QString& callLine, const QString& notesLine, QString*
         return Fail(error, CannotWrite(path, QString::fromLocal8Bit(std::strerror(errno))
                                                  + QStringLiteral("; the log may now end with a part of this entry")));
     return true;
+}
+
+QString CallLine(const QDateTime& when, const QString& duration, const QString& phone, const QString& lastName,
+                 const QString& firstName)
+{
+    const QString sep = QStringLiteral("  ");
+    return when.toString(QStringLiteral("MM-dd-yyyy")) + sep + when.toString(QStringLiteral("HH:mm:ss")) + sep + duration
+         + sep + phone + sep + lastName + QStringLiteral(", ") + firstName;
 }
 
 LogContents ReadLogEntries()

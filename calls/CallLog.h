@@ -1,6 +1,7 @@
 // The call log file: a header line, then a call line and a notes line for every logged call.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -44,6 +45,13 @@ bool CreateLogIfMissing(QString* error);
 /// or a write fails; the log is then cut back to its old length (the message says when even
 /// that failed). Touches the log.
 bool AppendCallEntry(const QString& callLine, const QString& notesLine, QString* error);
+
+/// The call line of a call, as the log's header heads its columns: the date (MM-dd-yyyy) and
+/// the time (HH:mm:ss) of when, the duration as the calling window's clock shows it, the
+/// phone number as dialed, and the last and first name as shown, joined by ", " and not
+/// trimmed; every field followed by two blanks, none padded.
+QString CallLine(const QDateTime& when, const QString& duration, const QString& phone, const QString& lastName,
+                 const QString& firstName);
 
 /// One logged call: its call line and its notes line, as read.
 struct LogEntry {

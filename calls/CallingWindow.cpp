@@ -191,11 +191,8 @@ void CallingWindow::Form_Unload()
         return;
     // Date and time from one reading, so that a line written at midnight cannot take the
     // date of one day and the time of the next.
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString sep = QStringLiteral("  ");
-    const QString callLine = now.toString(QStringLiteral("MM-dd-yyyy")) + sep +
-                             now.toString(QStringLiteral("HH:mm:ss")) + sep + Label2->text() + sep +
-                             DialedBox()->text() + sep + m_tLName->text() + QStringLiteral(", ") + m_tFName->text();
+    const QString callLine = CallLine(QDateTime::currentDateTime(), Label2->text(), DialedBox()->text(),
+                                      m_tLName->text(), m_tFName->text());
     QString error;
     if (!AppendCallEntry(callLine, Text1->text(), &error))
         MsgBox(QStringLiteral("The call was not logged:\r") + error);

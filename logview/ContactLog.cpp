@@ -2,28 +2,17 @@
 #include "ContactLog.h"
 
 #include "CallLog.h"
+#include "ContactRecord.h"
 
 namespace {
 
 constexpr int kShownColumns = 38;
 
-// Leading and trailing blanks removed (blanks only, as the names are stored).
-QString TrimBlanks(const QString& text)
-{
-    qsizetype from = 0;
-    while (from < text.size() && text.at(from) == u' ')
-        ++from;
-    qsizetype to = text.size();
-    while (to > from && text.at(to - 1) == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
-
 }  // namespace
 
 QString ContactSearchText(const QString& lastName, const QString& firstName)
 {
-    return TrimBlanks(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
+    return TrimmedNameText(lastName, firstName);
 }
 
 QString ShownCallLine(const QString& callLine)

@@ -2,6 +2,8 @@
 // position in the capitals is its position in the text.
 #include "LogSearch.h"
 
+#include "ContactRecord.h"
+
 QString UpperCase(QStringView text)
 {
     QString upper(text.size(), Qt::Uninitialized);
@@ -13,13 +15,7 @@ QString UpperCase(QStringView text)
 
 QString SearchText(const QString& box)
 {
-    qsizetype from = 0;
-    qsizetype to = box.size();
-    while (from < to && box[from] == u' ')
-        ++from;
-    while (to > from && box[to - 1] == u' ')
-        --to;
-    return UpperCase(QStringView(box).sliced(from, to - from));
+    return UpperCase(TrimBlanks(box));
 }
 
 qsizetype FindNext(QStringView text, QStringView selection, qsizetype selectionStart, QStringView search)

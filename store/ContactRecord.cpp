@@ -58,6 +58,24 @@ QString TrimRight(const QString& text)
     return text.left(n);
 }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    while (from < text.size() && text[from] == u' ')
+        ++from;
+    return TrimRight(text.mid(from));
+}
+
+QString NameText(const QString& lastName, const QString& firstName)
+{
+    return TrimRight(TrimRight(lastName) + QStringLiteral(", ") + TrimRight(firstName));
+}
+
+QString TrimmedNameText(const QString& lastName, const QString& firstName)
+{
+    return TrimBlanks(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
+}
+
 QByteArray MakeKey(const QString& lastName, const QString& firstName)
 {
     return Padded(lastName, 30) + Padded(firstName, 30);

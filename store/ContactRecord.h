@@ -46,5 +46,16 @@ private:
 /// Removes the trailing blanks (code 32 only) of a text.
 QString TrimRight(const QString& text);
 
+/// Removes the leading and trailing blanks (code 32 only) of a text.
+QString TrimBlanks(const QString& text);
+
+/// The name text a contact is known by in the lists: the last name and the first name, each
+/// without trailing blanks, joined by ", ", with the trailing blanks of the whole removed.
+QString NameText(const QString& lastName, const QString& firstName);
+
+/// The name text as the call log's rename and the contact log view take it from the boxes:
+/// each name, and the whole, without leading and trailing blanks.
+QString TrimmedNameText(const QString& lastName, const QString& firstName);
+
 /// A key buffer for key 0: each part blank-padded or cut to 30 characters.
 QByteArray MakeKey(const QString& lastName, const QString& firstName);

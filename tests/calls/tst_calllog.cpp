@@ -274,6 +274,33 @@ private Q_SLOTS:
         QCOMPARE(Flat(ReadLogEntries()), entries);
     }
 
+    // The call line's columns, as the header heads them; the names as shown, not trimmed.
+    void callLine_data()
+    {
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("columns") << "03:12" << "(555) 123-4567" << "Smith" << "Jo" << Call("Smith, Jo");
+        QTest::newRow("names as shown") << "03:12" << "(555) 123-4567" << " Smith " << "" << Call(" Smith , ");
+        QTest::newRow("a long call shifts the rest") << "123:05" << "1" << "A" << "B"
+                                                     << QByteArray("12-20-2026  10:15:00  123:05  1  A, B");
+    }
+    void callLine()
+    {
+        QFETCH(QString, duration);
+        QFETCH(QString, phone);
+        QFETCH(QString, last);
+        QFETCH(QString, first);
+        QFETCH(QByteArray, line);
+        const QDateTime when(QDate(2026, 12, 20), QTime(10, 15, 0));
+        QCOMPARE(CallLine(when, duration, phone, last, first), QString::fromLatin1(line));
+        // The header's captions stand over their columns.
+        QCOMPARE(kHeader.indexOf("DATE"), 3);
+        QCOMPARE(CallLine(when, duration, phone, last, first).indexOf(u':'), 14);
+    }
+
     void replace_data()
     {
         QTest::addColumn<QString>("text");

@@ -9,6 +9,30 @@ class TestContactRecord : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The name text, built in one place: the lists' form and the boxes' trimmed form.
+    void nameText_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("both") << "Smith  " << "Jo " << "Smith, Jo" << "Smith, Jo";
+        QTest::newRow("no first name") << "Acme" << "" << "Acme," << "Acme,";
+        QTest::newRow("no last name") << "" << "Jo" << ", Jo" << ", Jo";
+        QTest::newRow("leading blanks") << "  Smith" << "  Jo" << "  Smith,   Jo" << "Smith, Jo";
+        QTest::newRow("blanks only") << "   " << "  " << "," << ",";
+    }
+    void nameText()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, first);
+        QFETCH(QString, listed);
+        QFETCH(QString, trimmed);
+        QCOMPARE(NameText(last, first), listed);
+        QCOMPARE(TrimmedNameText(last, first), trimmed);
+        QCOMPARE(TrimBlanks(QStringLiteral(" \u00a0a b ")), QStringLiteral("\u00a0a b"));
+    }
+
     void layout_data()
     {
         QTest::addColumn<Field>("field");
