@@ -65,7 +65,8 @@ public:
     void AddToCombo(const QString& category);
     /// The focus left the class box: a typed category that is not known yet is added, when
     /// the user agrees, to the box's list and as a heading to the Class list. Returns false
-    /// when the user chose to enter the class again (the box has the focus back).
+    /// when the user chose to enter the class again (after No to adding it, the box is
+    /// emptied and has the focus back).
     bool Combo1_LostFocus();
 
     /// Writes the displayed entry to the data file: a new one inserted, a found one replaced,

@@ -7,7 +7,12 @@
 #include "TestFiles.h"
 #include "Unprivileged.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -174,6 +179,66 @@ private Q_SLOTS:
         for (size_t k = 0; k < 3; ++k)
             QCOMPARE(lists.Out[k].AllLines(), before[k]);
         QVERIFY(!lists.ListsChanged);
+    }
+
+    // The model keeps its heading rows in step through removals and inserts, as the filing
+    // relies on them: a later entry then goes under its own letter, never under "?". Qt's
+    // model tester watches every change.
+    void headingRowsAfterDeletes_data()
+    {
+        QTest::addColumn<QStringList>("ops");  // "+Name" files an entry, "-Name" takes it out
+        QTest::addColumn<QByteArray>("names");
+        QTest::newRow("delete, then add after it") << QStringList{"+Adams", "+Baker", "-Adams", "+Cole"}
+                                                   << QByteArray("A|B|    Baker,|C|    Cole,|?|Reindex");
+        QTest::newRow("delete the last of a group, add under a later letter")
+            << QStringList{"+Baker", "-Baker", "+Cole"} << QByteArray("A|B|C|    Cole,|?|Reindex");
+        QTest::newRow("several deletes, then adds")
+            << QStringList{"+Adams", "+Ames", "+Baker", "-Ames", "-Adams", "+Zed", "+Abel"}
+            << QByteArray("A|    Abel,|B|    Baker,|C|?|    Zed,|Reindex");
+    }
+    void headingRowsAfterDeletes()
+    {
+        QFETCH(QStringList, ops);
+        QFETCH(QByteArray, names);
+        NameLists lists;
+        lists.Out[0].SetLines({"A", "B", "C", "?", "Reindex"});
+        QAbstractItemModelTester tester(&lists.Out[0], QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (const QString& op : ops) {
+            ContactRecord r;
+            r.Set(Field::LastName, op.mid(1));
+            if (op.startsWith(u'+'))
+                lists.AddToLists(r);
+            else
+                QVERIFY(lists.RemoveFromLists(r));
+            QCOMPARE(lists.Out[0].HeadingRows(), ListRules::HeadingRows(lists.Out[0].AllLines()));
+        }
+        QCOMPARE(lists.Out[0].AllLines(), names.split('|'));
+    }
+
+    // A side-file save that fails after the file was opened (the disk fills up while it is
+    // written) keeps the old file whole and says so.
+    void saveFailingPartWay()
+    {
+        NameLists lists;
+        lists.LoadLists();
+        ContactRecord r;
+        r.Set(Field::LastName, QStringLiteral("Cole"));
+        lists.AddToLists(r);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{20, 20};
+            QString error;
+            _exit(setrlimit(RLIMIT_FSIZE, &limit) == 0 && !lists.SaveLists(&error) && error.contains(QStringLiteral("Kro_Phon.0"))
+                      ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(ReadAll(File(QStringLiteral("Kro_Phon.0"))), kNames);
+        QCOMPARE(ReadAll(File(QStringLiteral("KRO_PHON.1"))), kClasses);
+        QCOMPARE(ReadAll(File(QStringLiteral("kro_phon.2"))), kCompanies);
     }
 
     // Only the entry's own lines go; look-alike names of other entries stay.
