@@ -70,7 +70,7 @@ void Phone::Form_Load()
         rebuilt = Lists.RebuildLists();
     QApplication::restoreOverrideCursor();
     if (rebuilt && rebuilt->Complete())
-        ShowStatusLine(QStringLiteral("The lists missed changes of the last run; they have been rebuilt."));
+        ShowStatusLine(QStringLiteral("The lists missed the last run's changes and were rebuilt."));
     else if (rebuilt)
         MsgBox(rebuilt->StoppedText());
     if (!read)

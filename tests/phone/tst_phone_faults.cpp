@@ -227,7 +227,7 @@ private Q_SLOTS:
         Phone phone;
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList());
         QCOMPARE(phone.Lists.Out[0].AllLines(), (Lines{"A", "    Adams, Al", "B", "    Baker, Bo", "?", "Reindex"}));
-        QCOMPARE(phone.Label1[8]->text(), QStringLiteral("The lists missed changes of the last run; they have been rebuilt."));
+        QCOMPARE(phone.Label1[8]->text(), QStringLiteral("The lists missed the last run's changes and were rebuilt."));
         QVERIFY(phone.Lists.ListsChanged);
 
         // Lists as new as the entries are left as they are.
