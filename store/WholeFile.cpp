@@ -115,12 +115,13 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error)
         CloseQuietly(fd);
         return Fail(error, errno);
     }
-    bytes->resize(qsizetype(st.st_size));
+    // One byte more than the file holds, so that the end shows without a second buffer.
+    bytes->resize(qsizetype(st.st_size) + 1);
     qsizetype got = 0;
     int readError = 0;
     for (;;) {
         if (got == bytes->size())
-            bytes->resize(got + 65536);  // the file may have grown since fstat
+            bytes->resize(got + 65536);  // the file has grown since fstat
         const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
         if (n < 0 && errno == EINTR)
             continue;
