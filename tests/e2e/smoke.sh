@@ -187,4 +187,20 @@ ended "E&xit and the About box"
 [ -z "$(records)" ] || fail "the data file still holds '$(records)' after the delete"
 # Added and deleted again: the lists are written back as they began.
 cmp -s "$book/Kro_Phon.0" "$work/names.new" || fail "the NAMES side file is not as it began: $(cat -A "$book/Kro_Phon.0" | head -30)"
+
+# Killed after a save, before it could write the lists: the next start lists the entry again.
+start "$book"
+xdotool windowfocus --sync "$wid"
+type_into 261 47 "Baker"
+type_into 443 46 "Bo"
+xdotool key --clearmodifiers alt+s
+answer "Insert new entry?"
+answer "Saved"
+kill -KILL "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+grep -q -- '-Baker, Bo' "$book/Kro_Phon.0" && fail "the lists were written before the kill"
+start "$book"
+quit
+grep -q -- '-Baker, Bo' "$book/Kro_Phon.0" || fail "the entry saved before the kill is on no list: $(cat -A "$book/Kro_Phon.0" | head -30)"
 echo "PASS"
