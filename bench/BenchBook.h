@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 namespace bench {
 
@@ -49,6 +50,36 @@ inline QString OpenBenchBook(const QString& dir)
     CloseDataFile();
     OpenDataFile();
     return path;
+}
+
+/// Makes path the program directory and, when it holds no phone book yet, a new one filled
+/// with the contacts fill hands on (each through the record manager's Insert); the side files
+/// keep only their headings. The data file is left open. Returns false after a message.
+inline bool OpenBook(const QString& path, const char* what,
+                     const std::function<void(const std::function<void(ContactRecord&)>&)>& fill)
+{
+    CloseDataFile();
+    QDir().mkpath(path);
+    SetProgramDir(path);
+    QString error;
+    const bool empty = !QFile::exists(ProgramFile(QStringLiteral("Kro_Phon.dta")));
+    if ((empty && !MakeNewPhoneBook(path, &error)) || !StartRecordManager() || !OpenDataFile()) {
+        std::fprintf(stderr, "cannot make a phone book in %s: %s\n", qPrintable(path), qPrintable(error));
+        return false;
+    }
+    if (!empty)
+        return true;
+    std::printf("filling a data file with %s...\n", what);
+    std::fflush(stdout);
+    bool ok = true;
+    fill([&](ContactRecord& r) {
+        QByteArray key = r.Key();
+        unsigned short length = 2000;
+        ok = ok && btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), 60, 0) == 0;
+    });
+    if (!ok)
+        std::fprintf(stderr, "cannot fill the phone book in %s\n", qPrintable(path));
+    return ok;
 }
 
 }  // namespace bench

@@ -1,6 +1,9 @@
-// How fast are the name lists with 100,000 contacts and side files of 100,000 entry lines?
-// Re-index against a plain key-order read of the same file, loading the side files, filing
-// one entry, writing the side files back, and the memory it all takes.
+// How fast are the name lists of books shaped like users' books, of 100,000 contacts (and of
+// 1,000,000 with --million)? Re-index against the program's own key-order read of the same file,
+// both measured in this run; a company heading whose names disagree in byte order and upper-case
+// order ("Deloitte" beside "de Vries", in turns); loading the side files, filing one entry,
+// writing the side files back, and the memory it all takes. KRO_BENCH_DIR keeps the books
+// between runs, to spare filling them again.
 #include "BenchBook.h"
 
 #include <QCoreApplication>
@@ -9,14 +12,17 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Take = std::function<void(ContactRecord&)>;
 
 double Seconds(Clock::duration d)
 {
@@ -45,56 +51,135 @@ double KeyOrderRead()
     return Seconds(Clock::now() - t0);
 }
 
+// The lists' own share of a re-index: every record's listed bytes read into memory first,
+// then filed into the three lists in one thread, as RebuildLists files them in three.
+double FilingAlone(const NameLists& lists)
+{
+    using Head = std::array<char, ListRules::kListedBytes>;
+    std::vector<Head> heads;
+    KeyBuffer = QByteArray(60, ' ');
+    unsigned short length = 2000;
+    for (Status = btrcall(Btr::GetFirst, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), 60, 0);
+         Status == 0; Status = btrcall(Btr::GetNext, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), 60, 0)) {
+        heads.emplace_back();
+        std::memcpy(heads.back().data(), RecordBuffer.Data(), heads.back().size());
+    }
+    const auto t0 = Clock::now();
+    std::array<ListRules::ListBuilder, 3> builders = {ListRules::ListBuilder(kNamesList, lists.Out[0].AllLines()),
+                                                      ListRules::ListBuilder(kClassList, lists.Out[1].AllLines()),
+                                                      ListRules::ListBuilder(kCompanyList, lists.Out[2].AllLines())};
+    for (const Head& head : heads) {
+        const ListRules::EntryLines e = ListRules::LinesOf(head.data());
+        builders[kNamesList].Add(e.names, e.namesHeading);
+        if (!e.classLine.isEmpty())
+            builders[kClassList].Add(e.classLine, e.classHeading);
+        if (!e.companyLine.isEmpty())
+            builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+    }
+    for (ListRules::ListBuilder& b : builders)
+        b.Take();
+    return Seconds(Clock::now() - t0);
+}
+
+struct Reindex {
+    double read = 1e9;
+    double rebuild = 1e9;
+    double filing = 0;
+};
+
+// The best of three of each, taken in turns, so that a busy moment of the machine spoils
+// neither figure.
+Reindex MeasureReindex(NameLists& lists)
+{
+    Reindex r;
+    for (int round = 0; round < 3; ++round) {
+        r.read = std::min(r.read, KeyOrderRead());
+        const auto t0 = Clock::now();
+        lists.RebuildLists();
+        r.rebuild = std::min(r.rebuild, Seconds(Clock::now() - t0));
+    }
+    r.filing = FilingAlone(lists);
+    return r;
+}
+
+void PrintReindex(const NameLists& lists, const Reindex& r)
+{
+    std::printf("  lines in the lists              %d, %d, %d\n", lists.Out[0].Count(), lists.Out[1].Count(),
+                lists.Out[2].Count());
+    std::printf("  key-order read, best of 3       %.3f s\n", r.read);
+    std::printf("  RebuildLists, best of 3         %.3f s = %.2f x the read (target 1.5 x)\n", r.rebuild,
+                r.rebuild / r.read);
+    std::printf("  filing alone, one thread        %.3f s (the records' bytes read into memory first)\n", r.filing);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    const bool million = app.arguments().contains(QStringLiteral("--million"));
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
-    if (bench::OpenBenchBook(temp.path()).isEmpty())
-        return 1;
+    const QDir base(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path());
+    constexpr unsigned kSeed = 20261220;
     QString error;
 
-    NameLists lists;
-    const auto l0 = Clock::now();
-    lists.LoadLists();
-    const double load = Seconds(Clock::now() - l0);
-    // The best of three of each, taken in turns, so that a busy moment of the machine spoils
-    // neither figure.
-    double plain = 1e9;
-    double rebuild = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        plain = std::min(plain, KeyOrderRead());
-        const auto r0 = Clock::now();
-        lists.RebuildLists();
-        rebuild = std::min(rebuild, Seconds(Clock::now() - r0));
+    std::printf("a book of 100,000 contacts shaped like users' books (seed %u)\n", kSeed);
+    if (!bench::OpenBook(base.filePath(QStringLiteral("book-100k")), "100,000 contacts",
+                         [&](const Take& take) { bench::BookContacts(100000, kSeed, take); }))
+        return 1;
+    Reindex small;
+    {
+        NameLists lists;
+        lists.LoadLists();
+        small = MeasureReindex(lists);
+        PrintReindex(lists, small);
+
+        const auto s0 = Clock::now();
+        lists.ListsChanged = true;
+        lists.SaveLists(&error);
+        const double save = Seconds(Clock::now() - s0);
+        const auto l0 = Clock::now();
+        lists.LoadLists();
+        const double load = Seconds(Clock::now() - l0);
+        // Entries filed below are in no record: the lists are not written back after them.
+        std::vector<ContactRecord> extra;
+        bench::BookContacts(200, kSeed + 1, [&](ContactRecord& r) { extra.push_back(r); });
+        std::vector<double> adds;
+        for (ContactRecord& r : extra) {
+            r.Set(Field::FirstName, r.Trimmed(Field::FirstName) + QStringLiteral(" Jr"));
+            const auto t0 = Clock::now();
+            lists.AddToLists(r);
+            adds.push_back(Seconds(Clock::now() - t0) * 1000);
+        }
+        std::nth_element(adds.begin(), adds.begin() + adds.size() / 2, adds.end());
+        std::printf("  LoadLists                       %.3f s\n", load);
+        std::printf("  AddToLists, median / max        %.3f / %.3f ms (target 2 ms)\n", adds[adds.size() / 2],
+                    *std::max_element(adds.begin(), adds.end()));
+        std::printf("  SaveLists                       %.3f s\n", save);
+        std::printf("  resident memory                 %.0f MB\n", ResidentMB());
     }
 
-    const auto s0 = Clock::now();
-    lists.SaveLists(&error);
-    const double save = Seconds(Clock::now() - s0);
-    // Entries filed below are in no record: the lists are not written back after them.
-    std::vector<double> adds;
-    std::vector<ContactRecord> extra = bench::Contacts(200);
-    for (ContactRecord& r : extra) {
-        r.Set(Field::FirstName, r.Trimmed(Field::FirstName) + QStringLiteral(" Jr"));
-        const auto t0 = Clock::now();
-        lists.AddToLists(r);
-        adds.push_back(Seconds(Clock::now() - t0) * 1000);
+    if (million) {
+        std::printf("a book of 1,000,000 contacts shaped like users' books (seed %u)\n", kSeed);
+        if (!bench::OpenBook(base.filePath(QStringLiteral("book-1m")), "1,000,000 contacts (some minutes)",
+                             [&](const Take& take) { bench::BookContacts(1000000, kSeed, take); }))
+            return 1;
+        NameLists big;
+        big.LoadLists();
+        const Reindex large = MeasureReindex(big);
+        PrintReindex(big, large);
+        std::printf("  against the 100,000 book: read %.1f x, RebuildLists %.1f x (target 12 x), filing alone %.1f x\n",
+                    large.read / small.read, large.rebuild / small.rebuild, large.filing / small.filing);
+        std::printf("  resident memory                 %.0f MB\n", ResidentMB());
     }
-    std::nth_element(adds.begin(), adds.begin() + adds.size() / 2, adds.end());
-    const double addMedian = adds[adds.size() / 2];
-    const double addMax = *std::max_element(adds.begin(), adds.end());
+
+    std::printf("100,000 contacts of one company heading, \"Deloitte\" and \"de Vries\" in turns\n");
+    if (!bench::OpenBook(base.filePath(QStringLiteral("alternating-100k")), "100,000 contacts",
+                         [&](const Take& take) { bench::AlternatingCompanyContacts(100000, take); }))
+        return 1;
+    NameLists alternating;
+    alternating.LoadLists();
+    PrintReindex(alternating, MeasureReindex(alternating));
     CloseDataFile();
-
-    std::printf("lines in the lists            %d, %d, %d\n", lists.Out[0].Count(), lists.Out[1].Count(),
-                lists.Out[2].Count());
-    std::printf("plain key-order read, best of 3 %.3f s\n", plain);
-    std::printf("RebuildLists, best of 3       %.3f s = %.2f x the read (targets 0.6 s, 2 x)\n", rebuild,
-                rebuild / plain);
-    std::printf("LoadLists                     %.3f s\n", load);
-    std::printf("AddToLists, median / max      %.3f / %.3f ms (target 2 ms)\n", addMedian, addMax);
-    std::printf("SaveLists                     %.3f s\n", save);
-    std::printf("resident memory               %.0f MB\n", ResidentMB());
     return 0;
 }

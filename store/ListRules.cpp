@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace ListRules {
 
@@ -366,32 +367,134 @@ int ListBuilder::Run::CompareLines(const Prefix& pa, QByteArrayView a, const Pre
     return upper ? CompareUpper(a, b) : ListRules::Compare(a, b);
 }
 
+bool ListBuilder::Run::TopLess(int chunk, const Prefix& keyPrefix, QByteArrayView key) const
+{
+    const Chunk& ch = m_chunks[size_t(chunk)];
+    return CompareLines(ch.prefixes[size_t(ch.top)], ch.lines[ch.top], keyPrefix, key, m_upper) < 0;
+}
+
+// Of two chunks (or -1 for none), the one whose largest line is larger; the first on a tie.
+int ListBuilder::Run::Larger(int a, int b) const
+{
+    if (a < 0 || b < 0)
+        return std::max(a, b);
+    const Chunk& cb = m_chunks[size_t(b)];
+    return TopLess(a, cb.prefixes[size_t(cb.top)], cb.lines[cb.top]) ? b : a;
+}
+
+void ListBuilder::Run::Pull(size_t node)
+{
+    const Node& l = m_tree[2 * node];
+    const Node& r = m_tree[2 * node + 1];
+    m_tree[node] = Node{l.count + r.count, Larger(l.top, r.top)};
+}
+
+void ListBuilder::Run::SetLeaf(size_t c)
+{
+    m_tree[m_leaves + c] = c < m_chunks.size() ? Node{int(m_chunks[c].lines.size()), int(c)} : Node{};
+}
+
+void ListBuilder::Run::Rebuild()
+{
+    m_leaves = 1;
+    while (m_leaves < m_chunks.size())
+        m_leaves *= 2;
+    m_tree.assign(2 * m_leaves, Node{});
+    for (size_t c = 0; c < m_chunks.size(); ++c)
+        SetLeaf(c);
+    for (size_t node = m_leaves - 1; node >= 1; --node)
+        Pull(node);
+}
+
+// The tree after chunks from `from` on changed or moved: their leaves and the parts above them.
+void ListBuilder::Run::Refresh(size_t from)
+{
+    if (m_chunks.size() > m_leaves) {
+        Rebuild();
+        return;
+    }
+    size_t lo = m_leaves + from;
+    size_t hi = m_leaves + m_chunks.size() - 1;
+    for (size_t c = from; c < m_chunks.size(); ++c)
+        SetLeaf(c);
+    while (lo > 1) {
+        lo /= 2;
+        hi /= 2;
+        for (size_t node = lo; node <= hi; ++node)
+            Pull(node);
+    }
+}
+
+// The chunk of line i and the index in it (0 <= i < Size()).
+std::pair<size_t, int> ListBuilder::Run::Locate(int i) const
+{
+    size_t node = 1;
+    while (node < m_leaves) {
+        const int left = m_tree[2 * node].count;
+        if (i < left) {
+            node = 2 * node;
+        } else {
+            i -= left;
+            node = 2 * node + 1;
+        }
+    }
+    return {node - m_leaves, i};
+}
+
+// How many lines stand in the chunks before chunk c.
+int ListBuilder::Run::OffsetOf(size_t c) const
+{
+    int offset = 0;
+    for (size_t node = m_leaves + c; node > 1; node /= 2) {
+        if (node % 2 == 1)
+            offset += m_tree[node - 1].count;
+    }
+    return offset;
+}
+
+// The first chunk from `from` on within the part [lo, hi) at node whose largest line is not
+// less than key, or m_chunks.size().
+size_t ListBuilder::Run::FirstChunkNotLess(size_t node, size_t lo, size_t hi, size_t from, const Prefix& keyPrefix,
+                                           QByteArrayView key) const
+{
+    if (hi <= from || m_tree[node].top < 0 || (lo >= from && TopLess(m_tree[node].top, keyPrefix, key)))
+        return m_chunks.size();
+    if (node >= m_leaves)
+        return lo;
+    const size_t mid = (lo + hi) / 2;
+    const size_t left = FirstChunkNotLess(2 * node, lo, mid, from, keyPrefix, key);
+    return left < m_chunks.size() ? left : FirstChunkNotLess(2 * node + 1, mid, hi, from, keyPrefix, key);
+}
+
 const QByteArray& ListBuilder::Run::At(int i) const
 {
-    for (const Chunk& chunk : m_chunks) {
-        if (i < chunk.lines.size())
-            return chunk.lines[i];
-        i -= int(chunk.lines.size());
-    }
-    Q_UNREACHABLE();
+    const auto [c, j] = Locate(i);
+    return m_chunks[c].lines[j];
 }
 
 bool ListBuilder::Run::Insert(int i, const QByteArray& line, bool upper)
 {
+    m_upper = upper;
+    size_t c = 0;
     if (m_chunks.empty()) {
         m_chunks.emplace_back();
-        m_lastPrefix.emplace_back();
-    }
-    size_t c = 0;
-    while (c + 1 < m_chunks.size() && i > m_chunks[c].lines.size()) {
-        i -= int(m_chunks[c].lines.size());
-        ++c;
+        Rebuild();
+    } else if (i == m_size) {
+        c = m_chunks.size() - 1;
+        i = int(m_chunks[c].lines.size());
+    } else {
+        std::tie(c, i) = Locate(i);
     }
     Chunk& chunk = m_chunks[c];
     const Prefix prefix = PrefixOf(line, upper);
     chunk.lines.insert(i, line);
     chunk.prefixes.insert(chunk.prefixes.begin() + i, prefix);
-    m_lastPrefix[c] = chunk.prefixes.back();
+    if (chunk.lines.size() == 1)
+        chunk.top = 0;
+    else if (i <= chunk.top)
+        ++chunk.top;
+    if (CompareLines(prefix, line, chunk.prefixes[size_t(chunk.top)], chunk.lines[chunk.top], upper) > 0)
+        chunk.top = i;
     ++m_size;
 
     // In order still when the neighbours, in this chunk or the next and previous ones, allow it.
@@ -408,68 +511,71 @@ bool ListBuilder::Run::Insert(int i, const QByteArray& line, bool upper)
     else if (inOrder && c + 1 < m_chunks.size())
         inOrder = notAfter(chunk, i, m_chunks[c + 1], 0);
 
-    if (chunk.lines.size() > 2 * kChunk) {
-        Chunk tail{chunk.lines.sliced(kChunk), std::vector<Prefix>(chunk.prefixes.begin() + kChunk, chunk.prefixes.end())};
-        chunk.lines.resize(kChunk);
-        chunk.prefixes.resize(kChunk);
-        m_lastPrefix[c] = chunk.prefixes.back();
-        m_lastPrefix.insert(m_lastPrefix.begin() + qsizetype(c) + 1, tail.prefixes.back());
-        m_chunks.insert(m_chunks.begin() + qsizetype(c) + 1, std::move(tail));
+    if (chunk.lines.size() <= 2 * kChunk) {
+        SetLeaf(c);
+        for (size_t node = (m_leaves + c) / 2; node >= 1; node /= 2)
+            Pull(node);
+        return inOrder;
     }
+    Chunk tail{chunk.lines.sliced(kChunk), std::vector<Prefix>(chunk.prefixes.begin() + kChunk, chunk.prefixes.end())};
+    chunk.lines.resize(kChunk);
+    chunk.prefixes.resize(kChunk);
+    // The largest line of each half, found again.
+    for (Chunk* half : {&chunk, &tail}) {
+        half->top = 0;
+        for (qsizetype j = 1; j < half->lines.size(); ++j) {
+            if (CompareLines(half->prefixes[size_t(j)], half->lines[j], half->prefixes[size_t(half->top)],
+                             half->lines[half->top], upper) > 0)
+                half->top = int(j);
+        }
+    }
+    m_chunks.insert(m_chunks.begin() + qsizetype(c) + 1, std::move(tail));
+    Refresh(c);
     return inOrder;
 }
 
 int ListBuilder::Run::FirstNotLess(int from, QByteArrayView key, bool ordered, bool upper) const
 {
+    if (from >= m_size)
+        return m_size;
     const Prefix keyPrefix = PrefixOf(key, upper);
-    const auto less = [&](const Chunk& chunk, size_t i) {
-        return CompareLines(chunk.prefixes[i], chunk.lines[qsizetype(i)], keyPrefix, key, upper) < 0;
+    const auto less = [&](const Chunk& chunk, qsizetype i) {
+        return CompareLines(chunk.prefixes[size_t(i)], chunk.lines[i], keyPrefix, key, upper) < 0;
     };
-    if (ordered) {
-        // Entries mostly come in the order of their lines: a line past the last is common.
-        if (m_chunks.empty() || less(m_chunks.back(), m_chunks.back().prefixes.size() - 1))
-            return m_size;
-        // The first chunk whose last line is not less, then the first such line in it.
-        size_t first = 0;
-        size_t count = m_chunks.size();
-        while (count > 0) {
-            const size_t half = count / 2;
-            const size_t c = first + half;
-            const Prefix& last = m_lastPrefix[c];
-            const bool lastLess = last != keyPrefix ? last < keyPrefix : less(m_chunks[c], m_chunks[c].prefixes.size() - 1);
-            if (lastLess) {
-                first = c + 1;
-                count -= half + 1;
-            } else {
-                count = half;
-            }
+    // Entries mostly come in the order of their lines: a line past the last is common.
+    if (ordered && less(m_chunks.back(), m_chunks.back().lines.size() - 1))
+        return m_size;
+    size_t c = 0;
+    if (from > 0) {
+        // The chunk that `from` falls in is searched from there on, line by line.
+        const auto [at, j] = Locate(from);
+        const Chunk& chunk = m_chunks[at];
+        for (qsizetype i = j; i < chunk.lines.size(); ++i) {
+            if (!less(chunk, i))
+                return OffsetOf(at) + int(i);
         }
-        if (first == m_chunks.size())
-            return m_size;
-        const auto found = m_chunks.begin() + qsizetype(first);
-        int offset = 0;
-        for (auto c = m_chunks.begin(); c != found; ++c)
-            offset += int(c->lines.size());
-        size_t lo = 0;
-        size_t hi = found->prefixes.size();
+        c = at + 1;
+    }
+    // A chunk whose largest line is less than key holds no line that is not less.
+    c = FirstChunkNotLess(1, 0, m_leaves, c, keyPrefix, key);
+    if (c == m_chunks.size())
+        return m_size;
+    const Chunk& found = m_chunks[c];
+    qsizetype lo = 0;
+    if (ordered) {
+        qsizetype hi = found.lines.size();
         while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (less(*found, mid))
+            const qsizetype mid = (lo + hi) / 2;
+            if (less(found, mid))
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        return std::max(from, offset + int(lo));
+    } else {
+        while (less(found, lo))
+            ++lo;
     }
-    int offset = 0;
-    for (const Chunk& chunk : m_chunks) {
-        for (int i = std::max(0, from - offset); i < chunk.lines.size(); ++i) {
-            if (!less(chunk, size_t(i)))
-                return offset + i;
-        }
-        offset += int(chunk.lines.size());
-    }
-    return m_size;
+    return OffsetOf(c) + int(lo);
 }
 
 int ListBuilder::Run::IndexOf(const QByteArray& line) const
@@ -490,7 +596,8 @@ void ListBuilder::Run::MoveInto(Lines& lines)
             lines.append(std::move(line));
     }
     m_chunks.clear();
-    m_lastPrefix.clear();
+    m_tree.clear();
+    m_leaves = 0;
     m_size = 0;
 }
 

@@ -99,8 +99,10 @@ Lines WithRequiredLines(Lines lines, int list);
 
 /// Files many entries into a list at once, with exactly the result of placing them one by
 /// one, but without scanning the whole list for each: the list is held as its fixed lines
-/// (line 0 and the headings) with the entries between them kept in runs, searched by
-/// halving while a run is known to be in order.
+/// (line 0 and the headings) with the entries between them kept in runs. A run is searched
+/// by halving while it is known to be in order, and through the largest line of each of its
+/// chunks when it is not (a Company-list heading holding "Deloitte" and "de Vries": the scan
+/// compares as stored, the last step upper-cased), so that filing stays quick either way.
 class ListBuilder {
 public:
     /// Starts from lines with every entry line after line 0 removed, as a re-index does.
@@ -117,15 +119,20 @@ public:
 
 private:
     // The entry lines between two fixed lines, held in chunks so that an insert moves few of them.
+    // A tree over the chunks keeps each part's count of lines and its largest line, so that an
+    // index is found and the first line not less than a key is searched in few steps whether
+    // the run is in order or not.
     class Run {
     public:
         int Size() const { return m_size; }
         const QByteArray& At(int i) const;
         /// Inserts line before index i; returns whether it stands in order between its
-        /// neighbours, compared upper-cased or as stored.
+        /// neighbours, compared upper-cased or as stored. A run compares one way only: upper
+        /// is the same on every call.
         bool Insert(int i, const QByteArray& line, bool upper);
-        /// The first index from `from` on whose line is not less than key, or Size(). While
-        /// the run is ordered it is searched by halving.
+        /// The first index from `from` on whose line is not less than key, or Size(). Chunks
+        /// whose largest line is less are skipped; inside a chunk an ordered run is searched
+        /// by halving, any other line by line.
         int FirstNotLess(int from, QByteArrayView key, bool ordered, bool upper) const;
         /// The index of the first line equal to line, or -1.
         int IndexOf(const QByteArray& line) const;
@@ -141,13 +148,33 @@ private:
         struct Chunk {
             QList<QByteArray> lines;
             std::vector<Prefix> prefixes;
+            int top = 0;  // the index of its largest line
+        };
+        // A part of the run in the tree: its count of lines and the chunk holding its largest
+        // line (-1 for a part past the last chunk).
+        struct Node {
+            int count = 0;
+            int top = -1;
         };
         static Prefix PrefixOf(QByteArrayView line, bool upper);
         static int CompareLines(const Prefix& pa, QByteArrayView a, const Prefix& pb, QByteArrayView b, bool upper);
 
+        bool TopLess(int chunk, const Prefix& keyPrefix, QByteArrayView key) const;
+        int Larger(int a, int b) const;
+        void Pull(size_t node);
+        void SetLeaf(size_t c);
+        void Rebuild();
+        void Refresh(size_t from);
+        std::pair<size_t, int> Locate(int i) const;
+        int OffsetOf(size_t c) const;
+        size_t FirstChunkNotLess(size_t node, size_t lo, size_t hi, size_t from, const Prefix& keyPrefix,
+                                 QByteArrayView key) const;
+
         std::vector<Chunk> m_chunks;
-        std::vector<Prefix> m_lastPrefix;  // of each chunk's last line, for the search by halving
+        std::vector<Node> m_tree;  // node 1 is the root, leaf m_leaves + c stands for chunk c
+        size_t m_leaves = 0;
         int m_size = 0;
+        bool m_upper = false;
     };
 
     struct Spot {

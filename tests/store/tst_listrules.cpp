@@ -187,6 +187,72 @@ std::vector<ContactRecord> RandomContacts(std::mt19937& rng)
     return out;
 }
 
+// A book shaped like users' books, large enough that the lists' runs split many times: lower-
+// and mixed-case names and companies, particles, accented letters, firms without a first name,
+// and company groups whose byte order and upper-case order disagree ("Deloitte", "de Vries").
+std::vector<ContactRecord> BookContacts(std::mt19937& rng, int n)
+{
+    static const char* const lasts[] = {"de Vries", "Deloitte", "van Dijk", "Van Dijk", "Dexia", "ibm", "IBM", "eBay",
+                                        "McDonald", "mcdonald", "O'Brien", "d'Arcy", "von Trapp", "M\xFCller",
+                                        "\xC9mile", "\xE9" "tienne", "\xD8" "degaard", "Smith", "smith", "Zhang"};
+    static const char* const firsts[] = {"", "", "Jan", "jan", "Anna", "\xC9lise", "Jos\xE9", "Mary Ann", "de"};
+    static const char* const classes[] = {"", "Friend", "Work", "Family", "Doctor", "friend"};
+    static const char* const companies[] = {"Deloitte", "de Vries", "ibm", "IBM", "eBay", "van Dijk", "Van Dijk",
+                                            "Dexia", "\xC9" "lectro", "\xE9" "lectro", "Acme", "acme", "d", "De"};
+    // A few companies per book, so that each group grows long.
+    std::vector<QByteArray> firms;
+    for (int i = 0; i < 3; ++i)
+        firms.push_back(Pick(rng, companies));
+    std::map<QByteArray, ContactRecord> byKey;
+    for (int i = 0; i < n; ++i) {
+        QByteArray last = Pick(rng, lasts);
+        if (rng() % 2)
+            last += (rng() % 2 ? " " : "-") + QByteArray::number(rng() % 400);
+        QByteArray business = "//";
+        if (rng() % 8 != 0)
+            business = firms[rng() % firms.size()] + (rng() % 3 ? "//Main St" : " //");
+        const ContactRecord r = Contact(last, Pick(rng, firsts), Pick(rng, classes), business);
+        byKey.emplace(r.Key(), r);
+    }
+    std::vector<ContactRecord> out;
+    for (auto& [key, r] : byKey)
+        out.push_back(r);
+    return out;
+}
+
+// Files contacts from lists both ways, fast and plain, and says where they first differ.
+QByteArray FilingDifference(const std::array<Lines, 3>& lists, const std::vector<ContactRecord>& contacts,
+                            bool alsoOneByOne)
+{
+    std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, lists[0]), ListBuilder(kClassList, lists[1]),
+                                           ListBuilder(kCompanyList, lists[2])};
+    NameLists oneByOne;
+    std::array<Lines, 3> plain = lists;
+    for (size_t k = 0; k < 3; ++k) {
+        RemoveEntries(plain[k]);
+        oneByOne.Out[k].SetLines(plain[k]);
+    }
+    for (const ContactRecord& r : contacts) {
+        PlainAdd(plain, r);
+        if (alsoOneByOne)
+            oneByOne.AddToLists(r);
+        const EntryLines e = LinesOf(r);
+        builders[kNamesList].Add(e.names, e.namesHeading);
+        if (!e.classLine.isEmpty())
+            builders[kClassList].Add(e.classLine, e.classHeading);
+        if (!e.companyLine.isEmpty())
+            builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        const QByteArray where = "list " + QByteArray::number(k) + " from " + lists[k].join('|');
+        if (builders[k].Take() != plain[k])
+            return "re-index, " + where;
+        if (alsoOneByOne && oneByOne.Out[k].AllLines() != plain[k])
+            return "one by one, " + where;
+    }
+    return {};
+}
+
 }  // namespace
 
 class TestListRules : public QObject {
@@ -364,33 +430,18 @@ private Q_SLOTS:
     {
         std::mt19937 rng(20261220);
         for (int round = 0; round < 4000; ++round) {
-            std::array<Lines, 3> lists = RandomLists(rng);
-            const std::vector<ContactRecord> contacts = RandomContacts(rng);
-
-            std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, lists[0]), ListBuilder(kClassList, lists[1]),
-                                                   ListBuilder(kCompanyList, lists[2])};
-            NameLists oneByOne;
-            std::array<Lines, 3> plain = lists;
-            for (size_t k = 0; k < 3; ++k) {
-                RemoveEntries(plain[k]);
-                oneByOne.Out[k].SetLines(plain[k]);
-            }
-            for (const ContactRecord& r : contacts) {
-                PlainAdd(plain, r);
-                oneByOne.AddToLists(r);
-                const EntryLines e = LinesOf(r);
-                builders[kNamesList].Add(e.names, e.namesHeading);
-                if (!e.classLine.isEmpty())
-                    builders[kClassList].Add(e.classLine, e.classHeading);
-                if (!e.companyLine.isEmpty())
-                    builders[kCompanyList].Add(e.companyLine, e.companyHeading);
-            }
-            for (size_t k = 0; k < 3; ++k) {
-                const QByteArray where = "round " + QByteArray::number(round) + " list " + QByteArray::number(k)
-                                       + " from " + lists[k].join('|');
-                QVERIFY2(builders[k].Take() == plain[k], where.constData());
-                QVERIFY2(oneByOne.Out[k].AllLines() == plain[k], where.constData());
-            }
+            const std::array<Lines, 3> lists = RandomLists(rng);
+            const QByteArray where = FilingDifference(lists, RandomContacts(rng), true);
+            QVERIFY2(where.isEmpty(), ("round " + QByteArray::number(round) + ": " + where).constData());
+        }
+        // Books of thousands, whose runs split and whose company groups fall out of order.
+        for (int round = 0; round < 6; ++round) {
+            const std::array<Lines, 3> lists = round % 2 ? RandomLists(rng)
+                                                         : std::array<Lines, 3>{RequiredLines(kNamesList),
+                                                                                {"Friend", "Work", "Family", "friend"},
+                                                                                RequiredLines(kCompanyList)};
+            const QByteArray where = FilingDifference(lists, BookContacts(rng, 2500), round == 0);
+            QVERIFY2(where.isEmpty(), ("book " + QByteArray::number(round) + ": " + where).constData());
         }
     }
 };
