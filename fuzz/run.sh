@@ -18,9 +18,9 @@ trap 'rm -rf "$TMPDIR"' EXIT
 
 # target, and the largest input worth trying: side files and logs of a few screens, a data
 # file of a few pages with a log of a few frames.
-for spec in sidefile:4096 calllog:4096 datafile:49152; do
-  target=${spec%%:*}
-  max_len=${spec#*:}
+for pair in sidefile:4096 calllog:4096 datafile:49152; do
+  target=${pair%%:*}
+  max_len=${pair#*:}
   mkdir -p "$build/corpus/$target" "$build/artifacts"
   echo "fuzz_$target: $seconds s"
   "$build/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \

@@ -43,12 +43,25 @@ QValidator::State Cp1252Validator::validate(QString& input, int& pos) const
     return Acceptable;
 }
 
+bool Cp1252TextEdit::TakesKey(const QString& typed) const
+{
+    return KeepCp1252(typed) == typed;
+}
+
+QString Cp1252TextEdit::Fitted(const QString& text) const
+{
+    return KeepCp1252(text);
+}
+
 void Cp1252TextEdit::keyPressEvent(QKeyEvent* event)
 {
     // Checked before the document changes, so that a refused key leaves the text and its undo
     // history alone.
+    const bool isBreak = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QString text = event->text();
-    if (!isReadOnly() && !text.isEmpty() && text.at(0).isPrint() && KeepCp1252(text) != text) {
+    const bool typesText = !text.isEmpty() && text.at(0).isPrint();
+    if (!isReadOnly() && (isBreak || typesText) && !TakesKey(isBreak ? QStringLiteral("\n") : text)) {
         event->accept();
         return;
     }
@@ -61,16 +74,16 @@ void Cp1252TextEdit::inputMethodEvent(QInputMethodEvent* event)
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    QInputMethodEvent kept(event->preeditString(), event->attributes());
-    kept.setCommitString(KeepCp1252(event->commitString()), event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&kept);
+    QInputMethodEvent fitted(event->preeditString(), event->attributes());
+    fitted.setCommitString(Fitted(event->commitString()), event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&fitted);
 }
 
 void Cp1252TextEdit::insertFromMimeData(const QMimeData* source)
 {
     if (isReadOnly() || !source->hasText())
         return;
-    const QString kept = KeepCp1252(source->text());
-    if (!kept.isEmpty())
-        insertPlainText(kept);
+    const QString fitted = Fitted(source->text());
+    if (!fitted.isEmpty())
+        insertPlainText(fitted);
 }

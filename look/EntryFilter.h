@@ -31,6 +31,11 @@ public:
     using QPlainTextEdit::QPlainTextEdit;
 
 protected:
+    /// Whether a key's text (a line break as "\n") may go in; a refused key is taken whole.
+    virtual bool TakesKey(const QString& typed) const;
+    /// What of a pasted, dropped or input method's text goes in.
+    virtual QString Fitted(const QString& text) const;
+
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;

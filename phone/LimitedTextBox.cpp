@@ -1,11 +1,7 @@
-// The limit is checked where text comes in (keys, input methods, pastes and drops), before
-// the document changes, so that a refused key leaves the box and its undo history alone.
+// The limit is checked where text comes in (keys, input methods, pastes and drops), through
+// the hooks of the Windows-1252 box, before the document changes.
 #include "LimitedTextBox.h"
 
-#include "EntryFilter.h"
-
-#include <QKeyEvent>
-#include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -27,7 +23,7 @@ QString WithLfBreaks(QString text)
 }  // namespace
 
 LimitedTextBox::LimitedTextBox(int maxLength, QWidget* parent)
-    : QPlainTextEdit(parent)
+    : Cp1252TextEdit(parent)
     , m_maxLength(maxLength)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -72,6 +68,11 @@ int LimitedTextBox::Room() const
     return m_maxLength - used;
 }
 
+bool LimitedTextBox::TakesKey(const QString& typed) const
+{
+    return Cp1252TextEdit::TakesKey(typed) && RecordLength(typed) <= Room();
+}
+
 QString LimitedTextBox::Fitted(const QString& text) const
 {
     const QString kept = KeepCp1252(WithLfBreaks(text));
@@ -85,39 +86,3 @@ QString LimitedTextBox::Fitted(const QString& text) const
     return kept.left(n);
 }
 
-void LimitedTextBox::keyPressEvent(QKeyEvent* event)
-{
-    const bool isBreak = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const QString text = event->text();
-    const bool typesText = !text.isEmpty() && text.at(0).isPrint();
-    if (!isReadOnly() && (isBreak || typesText)) {
-        const QString typed = isBreak ? QStringLiteral("\n") : text;
-        // A key is refused whole when the record cannot hold its text or the box has no room.
-        if (KeepCp1252(typed) != typed || RecordLength(typed) > Room()) {
-            event->accept();
-            return;
-        }
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-void LimitedTextBox::inputMethodEvent(QInputMethodEvent* event)
-{
-    if (event->commitString().isEmpty() || isReadOnly()) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent fitted(event->preeditString(), event->attributes());
-    fitted.setCommitString(Fitted(event->commitString()), event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&fitted);
-}
-
-void LimitedTextBox::insertFromMimeData(const QMimeData* source)
-{
-    if (isReadOnly() || !source->hasText())
-        return;
-    const QString fitted = Fitted(source->text());
-    if (!fitted.isEmpty())
-        insertPlainText(fitted);
-}

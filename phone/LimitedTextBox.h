@@ -2,10 +2,11 @@
 // the text, line breaks as carriage return and line feed.
 #pragma once
 
-#include <QPlainTextEdit>
+#include "EntryFilter.h"
+
 #include <QString>
 
-class LimitedTextBox : public QPlainTextEdit {
+class LimitedTextBox : public Cp1252TextEdit {
     Q_OBJECT
 
 public:
@@ -26,15 +27,14 @@ public:
     static int RecordLength(QStringView text);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void insertFromMimeData(const QMimeData* source) override;
+    // A key is refused whole when the record cannot hold its text or the box has no room.
+    bool TakesKey(const QString& typed) const override;
+    // The longest start of text, cleaned of what the record cannot hold, that fits the room.
+    QString Fitted(const QString& text) const override;
 
 private:
     // Room left for new text once the selection, which it would replace, is gone.
     int Room() const;
-    // The longest start of text, cleaned of what the record cannot hold, that fits the room.
-    QString Fitted(const QString& text) const;
 
     int m_maxLength;
 };

@@ -81,10 +81,8 @@ void Phone::Form_Load()
 void Phone::ShowStatusLine(const QString& text)
 {
     // The help notice comes back once the user has had time to read the line.
-    if (m_notice.isNull())
-        m_notice = Label1[8]->text();
     Label1[8]->setText(text);
-    QTimer::singleShot(std::chrono::seconds(20), this, [this] { Label1[8]->setText(m_notice); });
+    QTimer::singleShot(std::chrono::seconds(20), this, [this] { Label1[8]->setText(QString::fromLatin1(kHelpNotice)); });
 }
 
 void Phone::Form_Unload()

@@ -180,8 +180,8 @@ private:
     void PaintPanel();
 
     bool m_unloaded = false;
-    // The status line's own text, while another one is on show.
-    QString m_notice;
+    // The status line's own text.
+    static constexpr char kHelpNotice[] = "Press F1 for help on the box you are in.";
     // The current line of a list when the mouse went down on it: a click on that same line
     // picks it again, a click that made another line current was picked already.
     int m_currentBeforePress = -1;

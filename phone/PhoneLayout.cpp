@@ -24,7 +24,6 @@ namespace {
 const QColor kWhite(255, 255, 255);
 
 // The notice under the button row.
-const char kNotice[] = "Press F1 for help on the box you are in.";
 
 QString ArrayName(const char* name, int index)
 {
@@ -184,7 +183,7 @@ void Phone::CreateControls()
     b_Help = Button(this, QStringLiteral("b_Help"), QStringLiteral("&Help"), TwipsRect(6405, 3900, 705, 420), 0);
     b_Exit = Button(this, QStringLiteral("b_Exit"), QStringLiteral("E&xit"), TwipsRect(7605, 3900, 705, 420), 0);
 
-    Label1[8] = Label(this, 8, QString::fromLatin1(kNotice), TwipsRect(2190, 4395, 4455, 225));
+    Label1[8] = Label(this, 8, QString::fromLatin1(kHelpNotice), TwipsRect(2190, 4395, 4455, 225));
     Label1[8]->setWordWrap(false);
     Label1[8]->setFont(SansSerifFont(8.25));
 
