@@ -1,8 +1,5 @@
-// The viewer's text and the log: one line end, CR LF, in the log text; the text box's own
-// separators in the box.
+// The viewer's text and the log: one line end, CR LF, in the log text; LF in the text box.
 #include "LogText.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -25,35 +22,79 @@ QString LogText(const LogContents& contents)
     return text;
 }
 
-// One pass that copies the text (QString::replace, shrinking the text in place, grew faster
-// than the text on a 20 MB log).
-QString BoxText(const QString& logText)
+// The conversions run once over the text, counting, then once writing into a buffer of the
+// exact size (QString::replace, shrinking the text in place, grew faster than the text on a
+// 20 MB log; the UTF-8 converters reserve three bytes for each character).
+QByteArray BoxText(QStringView logText)
 {
-    QString text(logText.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    const QChar* in = logText.constData();
-    const QChar* const end = in + logText.size();
-    for (; in != end; ++in) {
-        if (*in == u'\r' && in + 1 != end && in[1] == u'\n')
+    const QChar* const begin = logText.begin();
+    const QChar* const end = logText.end();
+    auto isCrOfCrLf = [end](const QChar* at) { return *at == u'\r' && at + 1 != end && at[1] == u'\n'; };
+    auto isPair = [end](const QChar* at) { return at->isHighSurrogate() && at + 1 != end && at[1].isLowSurrogate(); };
+    qsizetype size = 0;
+    for (const QChar* in = begin; in != end; ++in) {
+        const char16_t c = in->unicode();
+        if (isPair(in)) {
+            size += 4;
             ++in;
-        *out++ = *in;
+        } else if (!isCrOfCrLf(in)) {
+            size += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
     }
-    text.truncate(out - text.constData());
+    QByteArray text(size, Qt::Uninitialized);
+    auto* out = reinterpret_cast<uchar*>(text.data());
+    for (const QChar* in = begin; in != end; ++in) {
+        char32_t c = in->unicode();
+        if (isPair(in)) {
+            c = QChar::surrogateToUcs4(in[0], in[1]);
+            ++in;
+        } else if (isCrOfCrLf(in)) {
+            continue;
+        } else if (in->isSurrogate()) {
+            c = QChar::ReplacementCharacter;
+        }
+        if (c < 0x80) {
+            *out++ = uchar(c);
+        } else if (c < 0x800) {
+            *out++ = uchar(0xC0 | c >> 6);
+            *out++ = uchar(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = uchar(0xE0 | c >> 12);
+            *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        } else {
+            *out++ = uchar(0xF0 | c >> 18);
+            *out++ = uchar(0x80 | ((c >> 12) & 0x3F));
+            *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        }
+    }
     return text;
 }
 
-QString LogTextOfBox(QStringView raw)
+QString LogTextOfBox(QByteArrayView utf8)
 {
-    const auto breaks = std::count_if(raw.begin(), raw.end(), [](QChar c) {
-        return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-    });
-    QString text;
-    text.reserve(raw.size() + breaks);
-    for (QChar c : raw) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            text.append(kCrLf);
-        else
-            text.append(c);
+    const QString box = QString::fromUtf8(utf8);
+    const QChar* const end = box.end();
+    // A lone LF or a lone CR gains one character.
+    qsizetype size = box.size();
+    for (const QChar* in = box.begin(); in != end; ++in) {
+        if (*in == u'\r' && in + 1 != end && in[1] == u'\n')
+            ++in;
+        else if (*in == u'\r' || *in == u'\n')
+            ++size;
+    }
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const QChar* in = box.begin(); in != end; ++in) {
+        if (*in == u'\r' || *in == u'\n') {
+            if (*in == u'\r' && in + 1 != end && in[1] == u'\n')
+                ++in;
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = *in;
+        }
     }
     return text;
 }
@@ -91,17 +132,4 @@ QString WriteBackText(const QString& edited, const QString& unpaired)
     if (text.isEmpty())
         text = kCrLf.toString();
     return text.append(unpaired).append(kCrLf);
-}
-
-bool HasUnbrokenRun(QStringView text)
-{
-    qsizetype run = 0;
-    for (QChar c : text) {
-        const bool breaks = c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator;
-        run = breaks ? 0 : run + 1;
-        if (run > kUnbrokenRun)
-            return true;
-    }
-    return false;
 }

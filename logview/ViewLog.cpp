@@ -17,13 +17,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextOption>
 
 #include <array>
 #include <utility>
@@ -76,27 +71,16 @@ void ViewLog::CreateControls()
     setFont(SansSerifFont(8.25));
 
     // No scroll bars, as laid out; long lines wrap at the box's edge instead of running out
-    // of sight, since nothing would scroll to them; at word boundaries, or anywhere once the
-    // text holds a very long run without blanks (WrapUnbrokenRuns). The wrap is the box's
-    // only: no line break is put into the text. The box takes text of any size (no block
-    // limit), so the whole log is always there to compare and to write back. It lets in only
-    // what the log's Windows-1252 can hold, as every box does, so that the write-back turns
-    // nothing into "?".
-    Text1 = new Cp1252TextEdit(this);
+    // of sight, since nothing would scroll to them: at word boundaries, a word longer than the
+    // line anywhere. The wrap is the box's only: no line break is put into the text. The box
+    // holds the whole log, of any size, to write it back. It lets in only what the log's
+    // Windows-1252 can hold, as every box does, so that the write-back turns nothing into "?".
+    // Tab moves on to the next control, as in the other windows; the log holds no tabs of its
+    // own making.
+    Text1 = new LogBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(TwipsRect(150, 195, 8340, 3480));
     Text1->setFont(FixedsysFont(9));
-    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Text1->setMaximumBlockCount(0);
-    // A change is looked at before the box lays the changed lines out (contentsChange comes
-    // first), so that a long run without blanks, loaded or pasted, is never laid out at word
-    // boundaries.
-    connect(Text1->document(), &QTextDocument::contentsChange, this, &ViewLog::WrapUnbrokenRuns);
-    // Tab moves on to the next control, as in the other windows; the log holds no tabs of
-    // its own making.
-    Text1->setTabChangesFocus(true);
 
     b_Search = Button(this, QStringLiteral("b_Search"), QStringLiteral("&Search"), TwipsRect(165, 3825, 1215, 390));
 
@@ -125,10 +109,8 @@ void ViewLog::Form_Load()
     // The line without partner is not shown, but goes back with an edited text.
     m_unpaired = whole ? contents.unpairedLine : QString();
 
-    LoadedText = LogText(contents);
-    Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Text1->setPlainText(BoxText(LoadedText));
-    Text1->moveCursor(QTextCursor::Start);
+    LoadedText = BoxText(LogText(contents));
+    Text1->SetText(LoadedText);
     Text1->setReadOnly(!whole);
     QApplication::restoreOverrideCursor();
 
@@ -165,17 +147,21 @@ void ViewLog::b_Search_Click()
         MsgBox(QStringLiteral("Nothing in the search box."));
         return;
     }
-    QTextCursor cursor = Text1->textCursor();
-    // The raw text counts a line break as one character, as the cursor's positions do.
-    const qsizetype hit =
-        FindNext(Text1->document()->toRawText(), cursor.selectedText(), cursor.selectionStart(), search);
+    // FindNext counts UTF-16 code units, as Scintilla's code unit positions do; the box's
+    // positions count bytes of UTF-8.
+    const long start = Text1->SendScintilla(LogBox::SCI_GETSELECTIONSTART);
+    const long end = Text1->SendScintilla(LogBox::SCI_GETSELECTIONEND);
+    const QByteArrayView text = Text1->Utf8Text();
+    const qsizetype hit = FindNext(QString::fromUtf8(text), QString::fromUtf8(text.sliced(start, end - start)),
+                                   Text1->SendScintilla(LogBox::SCI_COUNTCODEUNITS, 0UL, start), search);
     if (hit < 0) {
         MsgBox(QStringLiteral("Not found."));
         return;
     }
-    cursor.setPosition(int(hit));
-    cursor.setPosition(int(hit + search.size()), QTextCursor::KeepAnchor);
-    Text1->setTextCursor(cursor);
+    const long from = Text1->SendScintilla(LogBox::SCI_POSITIONRELATIVECODEUNITS, 0UL, long(hit));
+    const long to = Text1->SendScintilla(LogBox::SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(from),
+                                         long(search.size()));
+    Text1->SendScintilla(LogBox::SCI_SETSEL, static_cast<unsigned long>(from), to);
 }
 
 void ViewLog::b_Exit_Click()
@@ -193,8 +179,9 @@ void ViewLog::Form_Unload()
 {
     if (std::exchange(m_unloaded, true))
         return;
-    const QString text = Text1Text();
-    if (text == LoadedText)
+    // Scintilla knows when the text is back at the loaded one by undoing; an edit taken back
+    // by hand leaves a text of the same size that has to be compared.
+    if (!Text1->isModified() || Text1->Utf8Text() == QByteArrayView(LoadedText))
         return;
     if (MsgBox(QStringLiteral("Save changes?"), kYesNoQuestion) != kAnswerYes)
         return;
@@ -203,33 +190,10 @@ void ViewLog::Form_Unload()
     // write-back ends. The next reading pairs it with that blank line and shows it.
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = ReplaceLogText(WriteBackText(text, m_unpaired), &error);
+    const bool written = ReplaceLogText(WriteBackText(LogTextOfBox(Text1->Utf8Text()), m_unpaired), &error);
     QApplication::restoreOverrideCursor();
     if (!written)
         MsgBox(QStringLiteral("The changes could not be saved; the call log keeps its old text:\r") + error);
-}
-
-void ViewLog::WrapUnbrokenRuns(int from, int /*charsRemoved*/, int charsAdded)
-{
-    if (Text1->wordWrapMode() == QTextOption::WrapAnywhere)
-        return;
-    const QTextDocument* document = Text1->document();
-    const QTextBlock last = document->findBlock(from + charsAdded);
-    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
-        // A line no longer than the run limit holds no run past it (length() counts the line
-        // break too), so an ordinary log is gone through without copying its lines.
-        if (block.length() > kUnbrokenRun && HasUnbrokenRun(block.text())) {
-            Text1->setWordWrapMode(QTextOption::WrapAnywhere);
-            return;
-        }
-        if (block == last)
-            break;
-    }
-}
-
-QString ViewLog::Text1Text() const
-{
-    return LogTextOfBox(Text1->document()->toRawText());
 }
 
 void ViewLog::HelpKey_Press()

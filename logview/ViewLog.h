@@ -2,12 +2,14 @@
 // closing when it was changed and the user agrees.
 #pragma once
 
+#include "LogBox.h"
+
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
 class QLineEdit;
 class QPaintEvent;
-class QPlainTextEdit;
 class QPushButton;
 
 class ViewLog : public QDialog {
@@ -20,8 +22,7 @@ public:
     explicit ViewLog(QWidget* mainWindow);
 
     /// Creates a missing log, reads it into Text1 and LoadedText, and moves the window over
-    /// the main window. Text1 wraps at word boundaries, or anywhere when the log holds a run
-    /// of more than kUnbrokenRun characters without a blank. When the log cannot be created or read, shows the error and makes
+    /// the main window. When the log cannot be created or read, shows the error and makes
     /// Text1 read-only, so that no write-back can replace a log that was not read whole.
     /// Touches the log only when it is missing.
     void Form_Load();
@@ -43,30 +44,21 @@ public:
     /// then closes.
     void done(int result) override;
 
-    QPlainTextEdit* Text1 = nullptr;
+    LogBox* Text1 = nullptr;
     QPushButton* b_Search = nullptr;
     QLineEdit* Text2 = nullptr;
     QPushButton* b_Exit = nullptr;
 
-    /// The log text exactly as it was put into Text1, each line ended by CR LF; closing
-    /// compares the text of Text1 with it to tell whether the user changed anything.
-    QString LoadedText;
+    /// The text exactly as it was put into Text1 (the log text as BoxText gives it). Closing
+    /// compares the text of Text1 with it only when Text1 has left the loaded text (an edit
+    /// undone brings it back), to catch an edit the user made and took back by hand.
+    QByteArray LoadedText;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void CreateControls();
-    // The text of Text1 as log text: the document's raw text (non-breaking spaces kept) with
-    // CR LF for each line break.
-    QString Text1Text() const;
-    // Qt lays a line out at word boundaries by looking for the end of the word across the whole
-    // rest of a run without blanks, for every line it fills: a run of 256 KB took seconds, one
-    // of 1 MB minutes. Looks at the lines changed (from, for charsAdded characters, the loaded
-    // text or a paste): once they hold a run longer than kUnbrokenRun, the box wraps anywhere,
-    // in time proportional to the text, until the window closes. Ordinary logs hold no such
-    // run and keep the wrap at word boundaries.
-    void WrapUnbrokenRuns(int from, int charsRemoved, int charsAdded);
     void HelpKey_Press();
 
     QWidget* m_mainWindow = nullptr;

@@ -17,11 +17,8 @@
 #include <QCloseEvent>
 #include <QGlyphRun>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRawFont>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -75,7 +72,7 @@ QStringList Paired()
 const QDateTime kLongAgo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
 
 enum class Way { Exit, Escape, TitleBar };
-enum class Edit { None, Type, TypeAndUndo, CutLastBreak };
+enum class Edit { None, Type, TypeAndDelete, TypeAndUndo, CutLastBreak };
 
 }  // namespace
 
@@ -90,38 +87,44 @@ class TestViewLog : public QObject {
 
     static QDateTime Modified(const QString& path) { return QFileInfo(path).fileTime(QFileDevice::FileModificationTime); }
 
-    /// The position of column col of line (0 is the header) in Text1.
-    static int Pos(const ViewLog& view, int line, int col)
+    /// The position of column col (in characters) of line (0 is the header) in Text1.
+    static long Pos(const ViewLog& view, int line, int col) { return view.Text1->positionFromLineIndex(line, col); }
+
+    static long Send(const ViewLog& view, unsigned int message, unsigned long w = 0, long l = 0)
     {
-        return view.Text1->document()->findBlockByNumber(line).position() + col;
+        return view.Text1->SendScintilla(message, w, l);
     }
+    static long SelectionStart(const ViewLog& view) { return Send(view, LogBox::SCI_GETSELECTIONSTART); }
 
     static void Select(ViewLog& view, int line, int col, int length)
     {
-        QTextCursor c = view.Text1->textCursor();
-        c.setPosition(Pos(view, line, col));
-        c.setPosition(Pos(view, line, col + length), QTextCursor::KeepAnchor);
-        view.Text1->setTextCursor(c);
+        Send(view, LogBox::SCI_SETSEL, Pos(view, line, col), Pos(view, line, col + length));
     }
 
-    /// The user's edit: "Z" typed at the start of the text, typed and taken back, or the
-    /// text's last line break deleted.
+    /// The text Text1 shows.
+    static QString Shown(const ViewLog& view) { return QString::fromUtf8(view.Text1->Utf8Text()); }
+
+    /// The user's edit: "Z" typed at the start of the text, typed and deleted again, typed
+    /// and undone, or the text's last line break deleted.
     static void Change(ViewLog& view, Edit edit)
     {
-        QTextCursor c = view.Text1->textCursor();
         switch (edit) {
         case Edit::None:
             break;
         case Edit::Type:
             QTest::keyClicks(view.Text1, QStringLiteral("Z"));
             break;
-        case Edit::TypeAndUndo:
+        case Edit::TypeAndDelete:
             QTest::keyClicks(view.Text1, QStringLiteral("Z"));
             QTest::keyClick(view.Text1, Qt::Key_Backspace);
             break;
+        case Edit::TypeAndUndo:
+            QTest::keyClicks(view.Text1, QStringLiteral("Z"));
+            QTest::keyClick(view.Text1, Qt::Key_Z, Qt::ControlModifier);
+            break;
         case Edit::CutLastBreak:
-            c.movePosition(QTextCursor::End);
-            c.deletePreviousChar();
+            Send(view, LogBox::SCI_DOCUMENTEND);
+            QTest::keyClick(view.Text1, Qt::Key_Backspace);
             break;
         }
     }
@@ -211,7 +214,7 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
-        QCOMPARE(view->Text1->toPlainText(), QString::fromLatin1(QByteArray(kLog).replace("\r\n", "\n")));
+        QCOMPARE(Shown(*view), QString::fromLatin1(QByteArray(kLog).replace("\r\n", "\n")));
 
         view->Text2->setFocus();
         QTest::keyClick(view->Text2, Qt::Key_Return);
@@ -280,7 +283,7 @@ private Q_SLOTS:
             QGuiApplication::clipboard()->setText(text);
             view->Text1->paste();
         }
-        QCOMPARE(view->Text1->toPlainText(), kept + QString::fromLatin1(QByteArray(kLog).replace("\r\n", "\n")));
+        QCOMPARE(Shown(*view), kept + QString::fromLatin1(QByteArray(kLog).replace("\r\n", "\n")));
         MsgBoxSeam::QueueAnswer(kAnswerYes);
         view->b_Exit->click();
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Save changes?"});
@@ -358,21 +361,21 @@ private Q_SLOTS:
         view->Text2->setText(box);
 
         for (const QString& step : steps) {
-            const QTextCursor before = view->Text1->textCursor();
+            const long anchor = Send(*view, LogBox::SCI_GETANCHOR);
+            const long position = Send(*view, LogBox::SCI_GETCURRENTPOS);
             view->Text2->setFocus();
             view->b_Search->click();
             QCOMPARE(QApplication::focusWidget(), view->Text1);
-            const QTextCursor after = view->Text1->textCursor();
             if (step == u"-" || step == u"!") {
                 QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{step == u"-" ? "Not found." : "Nothing in the search box."});
-                QCOMPARE(after.anchor(), before.anchor());
-                QCOMPARE(after.position(), before.position());
+                QCOMPARE(Send(*view, LogBox::SCI_GETANCHOR), anchor);
+                QCOMPARE(Send(*view, LogBox::SCI_GETCURRENTPOS), position);
                 continue;
             }
             QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
             const QStringList at = step.split(u':');
-            QCOMPARE(after.selectionStart(), Pos(*view, at[0].toInt(), at[1].toInt()));
-            QCOMPARE(after.selectedText().toUpper(), box.trimmed().toUpper());
+            QCOMPARE(SelectionStart(*view), Pos(*view, at[0].toInt(), at[1].toInt()));
+            QCOMPARE(view->Text1->selectedText().toUpper(), box.trimmed().toUpper());
         }
     }
 
@@ -385,15 +388,15 @@ private Q_SLOTS:
         view->Text2->setText(QStringLiteral("Smith"));
         view->b_Search->click();
         view->b_Search->click();
-        QCOMPARE(view->Text1->textCursor().selectionStart(), Pos(*view, 2, 10));
+        QCOMPARE(SelectionStart(*view), Pos(*view, 2, 10));
 
         Select(*view, 0, 3, 4);
         view->b_Search->click();
-        QCOMPARE(view->Text1->textCursor().selectionStart(), Pos(*view, 1, 36));
+        QCOMPARE(SelectionStart(*view), Pos(*view, 1, 36));
 
         Select(*view, 3, 40, 5);
         view->b_Search->click();
-        QCOMPARE(view->Text1->textCursor().selectionStart(), Pos(*view, 4, 5));
+        QCOMPARE(SelectionStart(*view), Pos(*view, 4, 5));
         QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
     }
 
@@ -410,7 +413,8 @@ private Q_SLOTS:
         QTest::newRow("no edit, trailing blank line")
             << kLog + "\r\n" << Way::Escape << Edit::None << 0 << QStringList() << kLog + "\r\n";
         QTest::newRow("no edit, odd characters") << kOddLog << Way::TitleBar << Edit::None << 0 << QStringList() << kOddLog;
-        QTest::newRow("edit taken back") << kLog << Way::Exit << Edit::TypeAndUndo << 0 << QStringList() << kLog;
+        QTest::newRow("edit taken back") << kLog << Way::Exit << Edit::TypeAndDelete << 0 << QStringList() << kLog;
+        QTest::newRow("edit undone") << kOddLog << Way::Escape << Edit::TypeAndUndo << 0 << QStringList() << kOddLog;
         QTest::newRow("edit, No") << kLog << Way::Escape << Edit::Type << kAnswerNo << asked << kLog;
         // kLog's last notes line is blank: the blank line every write-back leaves takes its place.
         QTest::newRow("edit, Yes, b_Exit") << kLog << Way::Exit << Edit::Type << kAnswerYes << asked << "Z" + kLog;
@@ -418,6 +422,14 @@ private Q_SLOTS:
                                               << "Z" + kLog;
         QTest::newRow("edit, Yes, Esc, odd characters kept") << kOddLog << Way::Escape << Edit::Type << kAnswerYes << asked
                                                              << "Z" + kOddLog + "\r\n";
+        QByteArray everyByte;
+        for (int b = 0; b < 256; ++b) {
+            if (b != '\r' && b != '\n')
+                everyByte += char(b);
+        }
+        const QByteArray everyByteLog = Crlf({kHeader, kCall1, everyByte});
+        QTest::newRow("edit, Yes, every byte kept") << everyByteLog << Way::Exit << Edit::Type << kAnswerYes << asked
+                                                    << "Z" + everyByteLog + "\r\n";
         QTest::newRow("last line end cut, Yes") << kLog << Way::Exit << Edit::CutLastBreak << kAnswerYes << asked
                                                 << kLog;
     }
@@ -458,7 +470,7 @@ private Q_SLOTS:
     {
         auto view = Open();
         QCOMPARE(ReadAll(LogFile()), kHeader + "\r\n");
-        QCOMPARE(view->Text1->toPlainText(), QString::fromLatin1(kHeader + "\n"));
+        QCOMPARE(Shown(*view), QString::fromLatin1(kHeader + "\n"));
         view->b_Exit->click();
         QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
         QCOMPARE(ReadAll(LogFile()), kHeader + "\r\n");
@@ -476,8 +488,8 @@ private Q_SLOTS:
         const QStringList shown = MsgBoxSeam::TakeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].startsWith(QStringLiteral("The call log ")), qPrintable(shown[0]));
-        QVERIFY(view->Text1->toPlainText().contains(QStringLiteral("Older, Call")));
-        QVERIFY(view->Text1->toPlainText().contains(QStringLiteral("Smith, Jo")));
+        QVERIFY(Shown(*view).contains(QStringLiteral("Older, Call")));
+        QVERIFY(Shown(*view).contains(QStringLiteral("Smith, Jo")));
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("Kro_Phon.$$$"))));
         view->b_Exit->click();
         QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
@@ -512,7 +524,7 @@ private Q_SLOTS:
         QFETCH(bool, carried);
         QVERIFY(Write(LogFile(), log));
         auto view = Open();
-        QCOMPARE(view->Text1->toPlainText(), QString::fromLatin1(kHeader + "\n" + kCall1 + "\n" + kNotes1 + "\n"));
+        QCOMPARE(Shown(*view), QString::fromLatin1(kHeader + "\n" + kCall1 + "\n" + kNotes1 + "\n"));
         Change(*view, edit);
         MsgBoxSeam::QueueAnswer(kAnswerYes);
         view->b_Exit->click();
@@ -571,12 +583,19 @@ private Q_SLOTS:
         QFETCH(QStringList, paired);
         QVERIFY(Write(LogFile(), log));
         auto view = Open();
-        QTextCursor c(view->Text1->document());
-        if (whole)
-            c.select(QTextCursor::Document);
-        else
-            c.movePosition(QTextCursor::End);
-        c.insertText(typed);
+        // Typed: "\n" as Enter, U+2028 as Shift+Enter.
+        if (whole) {
+            Send(*view, LogBox::SCI_SELECTALL);
+            QTest::keyClick(view->Text1, Qt::Key_Delete);
+        } else {
+            Send(*view, LogBox::SCI_DOCUMENTEND);
+        }
+        for (QChar c : typed) {
+            if (c == u'\n' || c == QChar::LineSeparator)
+                QTest::keyClick(view->Text1, Qt::Key_Return, c == u'\n' ? Qt::NoModifier : Qt::ShiftModifier);
+            else
+                QTest::keyClicks(view->Text1, QString(c));
+        }
         MsgBoxSeam::QueueAnswer(kAnswerYes);
         view->b_Exit->click();
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Save changes?"});
@@ -604,10 +623,10 @@ private Q_SLOTS:
         }
 
         auto view = Open();
-        QCOMPARE(view->Text1->blockCount(), 2 * entries + 2);
+        QCOMPARE(view->Text1->lines(), 2 * entries + 2);
         view->Text2->setText(QStringLiteral("LAST ONE"));
         view->b_Search->click();
-        QCOMPARE(view->Text1->textCursor().selectionStart(), Pos(*view, 2 * entries, 4));
+        QCOMPARE(SelectionStart(*view), Pos(*view, 2 * entries, 4));
         view->b_Exit->click();
         QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
         QCOMPARE(Modified(LogFile()), kLongAgo);
@@ -615,9 +634,7 @@ private Q_SLOTS:
 
         view = Open();
         const int entry = entries / 2;
-        QTextCursor c(view->Text1->document());
-        c.setPosition(Pos(*view, 1 + 2 * entry, 0));
-        c.insertText(QStringLiteral("Z"));
+        view->Text1->insertAt(QStringLiteral("Z"), 1 + 2 * entry, 0);
         MsgBoxSeam::QueueAnswer(kAnswerYes);
         view->b_Exit->click();
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Save changes?"});
@@ -629,44 +646,45 @@ private Q_SLOTS:
         QVERIFY(written == edited);
     }
 
-    // A line of 1 MB is shown whole and goes back as it was. A run of characters without a
-    // blank that long is wrapped anywhere, in the box as loaded or as soon as it is pasted;
-    // an ordinary log, and a long line of words, keep the wrap at word boundaries.
+    // A line of 1 MB is shown whole, wrapped, and goes back as it was, whether it holds words
+    // or a run without a blank (wrapped anywhere), loaded or pasted; an ordinary line fits.
     void longLine_data()
     {
         QTest::addColumn<QByteArray>("log");
         QTest::addColumn<QByteArray>("pasted");
-        QTest::addColumn<QTextOption::WrapMode>("wrap");
+        QTest::addColumn<bool>("wrapped");
         QByteArray words;
         while (words.size() < 1024 * 1024)
             words += "called about the order ";
         const QByteArray log = Crlf({kHeader, kCall1, kNotes1});
-        QTest::newRow("ordinary log") << log << QByteArray() << QTextOption::WrapAtWordBoundaryOrAnywhere;
-        QTest::newRow("1 MB line of words")
-            << Crlf({kHeader, kCall1, words}) << QByteArray() << QTextOption::WrapAtWordBoundaryOrAnywhere;
+        QTest::newRow("ordinary log") << log << QByteArray() << false;
+        QTest::newRow("1 MB line of words") << Crlf({kHeader, kCall1, words}) << QByteArray() << true;
         QTest::newRow("1 MB line without blanks") << Crlf({kHeader, kCall1, Unbroken(1024 * 1024)}) << QByteArray()
-                                                  << QTextOption::WrapAnywhere;
-        QTest::newRow("256 KB without blanks pasted") << log << Unbroken(256 * 1024) << QTextOption::WrapAnywhere;
+                                                  << true;
+        QTest::newRow("256 KB without blanks pasted") << log << Unbroken(256 * 1024) << true;
     }
     void longLine()
     {
         QFETCH(QByteArray, log);
         QFETCH(QByteArray, pasted);
-        QFETCH(QTextOption::WrapMode, wrap);
+        QFETCH(bool, wrapped);
         QVERIFY(Write(LogFile(), log));
         ViewLog view(m_main.get());
-        if (pasted.isEmpty())
-            QCOMPARE(view.Text1->wordWrapMode(), wrap);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QByteArray edited = log;
         if (!pasted.isEmpty()) {
-            QTextCursor c(view.Text1->document());
-            c.setPosition(Pos(view, 2, 0));
-            c.insertText(QString::fromLatin1(pasted));
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+            Send(view, LogBox::SCI_GOTOPOS, Pos(view, 2, 0));
+            view.Text1->paste();
             edited.insert(kHeader.size() + kCall1.size() + 4, pasted);
-            QCOMPARE(view.Text1->wordWrapMode(), wrap);
         }
+        QCOMPARE(view.Text1->wrapMode(), LogBox::WrapWord);
+        // Line 2 is on screen, so it is wrapped before the box is drawn.
+        view.repaint();
+        QCOMPARE(Send(view, LogBox::SCI_WRAPCOUNT, 2) > 1, wrapped);
+        QCOMPARE(Send(view, LogBox::SCI_WRAPCOUNT, 1), 1);
+        Send(view, LogBox::SCI_GOTOPOS, 0);
         QTest::keyClicks(view.Text1, QStringLiteral("Z"));
         MsgBoxSeam::QueueAnswer(kAnswerYes);
         view.b_Exit->click();
@@ -675,26 +693,34 @@ private Q_SLOTS:
     }
 
     // The box's text and the log text convert into each other exactly, blank lines, a last
-    // line without line end and characters a text box might change included.
+    // line without line end and characters a text box might change included. A line end the
+    // box may hold besides LF (set by a program, not typed) goes back as CR LF as well.
     void boxText_data()
     {
         QTest::addColumn<QString>("log");
         QTest::addColumn<QString>("box");
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("header alone") << "H\r\n" << "H\n";
-        QTest::newRow("entries") << "H\r\ncall\r\nnotes\r\n" << "H\ncall\nnotes\n";
-        QTest::newRow("blank lines at the end") << "H\r\n\r\n  \r\n\r\n" << "H\n\n  \n\n";
-        QTest::newRow("no line end at the end") << "H\r\ncall" << "H\ncall";
-        QTest::newRow("odd characters") << QString::fromLatin1(kOddLog) << QString::fromLatin1(kOddLog).replace("\r\n", "\n");
+        QTest::addColumn<bool>("both");
+        QTest::newRow("empty") << QString() << QString() << true;
+        QTest::newRow("header alone") << "H\r\n" << "H\n" << true;
+        QTest::newRow("entries") << "H\r\ncall\r\nnotes\r\n" << "H\ncall\nnotes\n" << true;
+        QTest::newRow("blank lines at the end") << "H\r\n\r\n  \r\n\r\n" << "H\n\n  \n\n" << true;
+        QTest::newRow("no line end at the end") << "H\r\ncall" << "H\ncall" << true;
+        QTest::newRow("odd characters") << QString::fromLatin1(kOddLog)
+                                        << QString::fromLatin1(kOddLog).replace("\r\n", "\n") << true;
+        QTest::newRow("Windows-1252 beyond Latin-1") << QString::fromUtf8("\u20ac \u0178\u2122\r\n")
+                                                     << QString::fromUtf8("\u20ac \u0178\u2122\n") << true;
+        QTest::newRow("outside the BMP") << QString::fromUtf8("a\U0001F600b\r\n") << QString::fromUtf8("a\U0001F600b\n")
+                                         << true;
+        QTest::newRow("CR alone, CR LF and LF in the box") << "a\r\nb\r\nc\r\n\r\nd" << "a\rb\r\nc\n\rd" << false;
     }
     void boxText()
     {
         QFETCH(QString, log);
         QFETCH(QString, box);
-        QCOMPARE(BoxText(log), box);
-        QTextDocument document;
-        document.setPlainText(box);
-        QCOMPARE(LogTextOfBox(document.toRawText()), log);
+        QFETCH(bool, both);
+        if (both)
+            QCOMPARE(BoxText(log), box.toUtf8());
+        QCOMPARE(LogTextOfBox(box.toUtf8()), log);
     }
 
     void opensOverTheMainWindow()

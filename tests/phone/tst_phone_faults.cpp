@@ -172,7 +172,7 @@ private Q_SLOTS:
         Phone phone;
         {
             ViewLog viewer(&phone);
-            viewer.Text1->setPlainText(QStringLiteral("Edited\n"));
+            viewer.Text1->setText(QStringLiteral("Edited\n"));
             QVERIFY(m_disk->Fill());
             MsgBoxSeam::QueueAnswer(kAnswerYes);
             viewer.done(0);
