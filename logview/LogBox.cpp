@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -57,6 +58,19 @@ LogBox::LogBox(QWidget* parent)
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
     setUtf8(true);
     setEolMode(EolUnix);
+    // Control characters are drawn by the face, as a plain text box draws them, not as
+    // Scintilla's named blobs ("NUL", "HOP").
+    // A character is named by its UTF-8 bytes, NUL by the empty string.
+    auto plain = [this](const std::string& bytes) {
+        SendScintilla(SCI_CLEARREPRESENTATION, reinterpret_cast<uintptr_t>(bytes.c_str()), 0L);
+    };
+    for (char c = 0; c < 0x20; ++c) {
+        if (c != '\t' && c != '\n' && c != '\r')
+            plain(std::string(1, c));
+    }
+    plain("\x7f");
+    for (int c = 0x80; c < 0xA0; ++c)
+        plain(std::string{'\xc2', char(c)});
 
     for (int margin = 0; margin < 5; ++margin)
         setMarginWidth(margin, 0);
