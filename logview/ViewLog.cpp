@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <malloc.h>
+
 #include <array>
 #include <utility>
 
@@ -101,15 +103,20 @@ void ViewLog::Form_Load()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
     bool whole = CreateLogIfMissing(&error);
-    const LogContents contents = ReadLogEntries();
-    if (whole && !contents.readError.isEmpty()) {
-        whole = false;
-        error = contents.readError;
+    {
+        const LogContents contents = ReadLogEntries();
+        if (whole && !contents.readError.isEmpty()) {
+            whole = false;
+            error = contents.readError;
+        }
+        // The line without partner is not shown, but goes back with an edited text.
+        m_unpaired = whole ? contents.unpairedLine : QString();
+        LoadedText = BoxText(LogText(contents));
     }
-    // The line without partner is not shown, but goes back with an edited text.
-    m_unpaired = whole ? contents.unpairedLine : QString();
-
-    LoadedText = BoxText(LogText(contents));
+    // The log's lines, read one by one, took small blocks (some 70 MB for a 20 MB log) that the
+    // allocator would keep for the process after they are freed; they go back to the system
+    // before the box takes its copy of the text.
+    malloc_trim(0);
     Text1->SetText(LoadedText);
     Text1->setReadOnly(!whole);
     QApplication::restoreOverrideCursor();
