@@ -1,9 +1,15 @@
 // How long does the log viewer take from its creation to its first paint? (a) a 20 MB log of
 // ordinary calls, (b) a log holding one 1 MB line, (c) one holding a 256 KB line, the long
 // lines without blanks. Each figure stands beside references timed in the same run: the
-// viewer on ordinary calls of the same size, and a plain QPlainTextEdit in a dialog showing
-// them. Best of three. `bench_viewlog WORD` runs only the cases whose name holds WORD. Runs on
-// the display it is given, or offscreen when there is none.
+// viewer on ordinary calls of the same size, a plain QPlainTextEdit in a dialog showing them,
+// and a bare QsciScintilla (its defaults: no wrap) in a dialog showing them. Best of three.
+// Then, on the 20 MB log: how long closing the viewer takes when nothing was changed (best of
+// three), and the process's resident memory before the viewer opens and while it is open,
+// measured first, before any other window has been made. `bench_viewlog WORD` runs only the
+// paint cases whose name holds WORD. Runs on the display it is given, or offscreen when there
+// is none.
+#include "Cp1252.h"
+#include "LogBox.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
 #include "Twips.h"
@@ -71,6 +77,38 @@ struct FirstPaint : QObject {
     }
 };
 
+/// Quits the event loop once widget has been painted for the first time.
+void WaitForFirstPaint(QWidget* widget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    FirstPaint probe;
+    probe.clock = &clock;
+    probe.widget = widget;
+    widget->installEventFilter(&probe);
+    QApplication::exec();
+    widget->removeEventFilter(&probe);
+}
+
+/// The process's resident memory in MB (VmRSS), or -1.
+double ResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+bool WriteLog(const QByteArray& bytes)
+{
+    QFile file(ProgramFile(QStringLiteral("Kro_Phon.log")));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 /// Milliseconds from the start of make(), which builds a window and names the widget its
 /// text is painted on, to the end of that widget's first paint. The best of kRuns.
 double TimeToPaint(const std::function<std::pair<std::unique_ptr<QWidget>, QWidget*>()>& make)
@@ -97,10 +135,8 @@ double TimeToPaint(const std::function<std::pair<std::unique_ptr<QWidget>, QWidg
 /// The viewer on a log holding bytes.
 double ViewerToPaint(const QByteArray& bytes)
 {
-    QFile file(ProgramFile(QStringLiteral("Kro_Phon.log")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!WriteLog(bytes))
         return -1;
-    file.close();
     return TimeToPaint([] {
         auto view = std::make_unique<ViewLog>(nullptr);
         QWidget* box = view->Text1->viewport();
@@ -122,6 +158,40 @@ double PlainToPaint(const QByteArray& bytes)
     });
 }
 
+/// A bare QsciScintilla in a dialog, as large as the viewer's box, showing bytes as text (in
+/// UTF-8, as the viewer's box holds it).
+double ScintillaToPaint(const QByteArray& bytes)
+{
+    const QString text = Cp1252::Decode(bytes);
+    return TimeToPaint([&] {
+        auto dialog = std::make_unique<QDialog>();
+        dialog->resize(Px(8700), Px(4320));
+        auto* edit = new QsciScintilla(dialog.get());
+        edit->setGeometry(TwipsRect(150, 195, 8340, 3480));
+        edit->setUtf8(true);
+        edit->setText(text);
+        return std::pair<std::unique_ptr<QWidget>, QWidget*>(std::move(dialog), edit->viewport());
+    });
+}
+
+/// Milliseconds that closing the viewer on the log (unchanged) takes, best of kRuns; the
+/// window is shown and painted first.
+double CloseUnchanged()
+{
+    double best = -1;
+    for (int run = 0; run < kRuns; ++run) {
+        ViewLog view(nullptr);
+        view.show();
+        WaitForFirstPaint(view.Text1->viewport());
+        QElapsedTimer clock;
+        clock.start();
+        view.close();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -137,16 +207,35 @@ int main(int argc, char* argv[])
         const char* name;
         QByteArray log;
     };
+    const QByteArray big = kHeader + OrdinaryCalls(20 * 1000 * 1000);
+    // Memory first, while the process holds nothing of an earlier window.
+    if (!WriteLog(big)) {
+        std::fprintf(stderr, "the log could not be written\n");
+        return 1;
+    }
+    const double before = ResidentMb();
+    double open = -1;
+    {
+        ViewLog view(nullptr);
+        view.show();
+        WaitForFirstPaint(view.Text1->viewport());
+        open = ResidentMb();
+    }
+    const double close = CloseUnchanged();
+
     const Case cases[] = {
-        {"20 MB of ordinary calls", kHeader + OrdinaryCalls(20 * 1000 * 1000)},
+        {"20 MB of ordinary calls", big},
         {"one 1 MB line", LongLineLog(1024 * 1024)},
         {"one 256 KB line", LongLineLog(256 * 1024)},
     };
 
-    std::printf("platform  %s; creation to first paint, best of %d\n", qPrintable(QGuiApplication::platformName()),
-                kRuns);
-    std::printf("%-24s %10s %22s %22s\n", "log", "viewer", "viewer, ordinary calls", "plain QPlainTextEdit");
-    std::printf("%-24s %10s %22s %22s\n", "", "", "of the same size", "ordinary, same size");
+    std::printf("platform  %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("20 MB log: resident %.0f MB before the viewer opens, %.0f MB while it is open\n", before, open);
+    std::printf("20 MB log: closing unchanged %.1f ms, best of %d\n\n", close, kRuns);
+    std::printf("creation to first paint, best of %d\n", kRuns);
+    std::printf("%-24s %10s %22s %22s %22s\n", "log", "viewer", "viewer, ordinary calls", "plain QPlainTextEdit",
+                "bare QsciScintilla");
+    std::printf("%-24s %10s %22s %22s %22s\n", "", "", "of the same size", "ordinary, same size", "ordinary, same size");
     // A word on the command line picks the cases whose name holds it.
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const Case& c : cases) {
@@ -156,11 +245,12 @@ int main(int argc, char* argv[])
         const double viewer = ViewerToPaint(c.log);
         const double viewerOrdinary = c.log == ordinary ? viewer : ViewerToPaint(ordinary);
         const double plain = PlainToPaint(ordinary);
+        const double scintilla = ScintillaToPaint(ordinary);
         if (viewer < 0 || viewerOrdinary < 0) {
             std::fprintf(stderr, "%s: the log could not be written\n", c.name);
             return 1;
         }
-        std::printf("%-24s %7.0f ms %19.0f ms %19.0f ms\n", c.name, viewer, viewerOrdinary, plain);
+        std::printf("%-24s %7.0f ms %19.0f ms %19.0f ms %19.0f ms\n", c.name, viewer, viewerOrdinary, plain, scintilla);
     }
     const QStringList shown = MsgBoxSeam::TakeShown();
     MsgBoxSeam::End();
