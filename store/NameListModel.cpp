@@ -44,13 +44,6 @@ void NameListModel::Remove(int i)
     endRemoveRows();
 }
 
-namespace {
-
-// Room for the entries of a session: filing one never has to move the whole list to grow it.
-constexpr qsizetype kSpareLines = 1024;
-
-}  // namespace
-
 void NameListModel::SetLines(Lines lines)
 {
     beginResetModel();

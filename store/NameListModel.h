@@ -11,6 +11,9 @@ class NameListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    /// Room for the entries of a session: filing one never has to move the whole list to grow it.
+    static constexpr qsizetype kSpareLines = 1024;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -33,13 +36,14 @@ bool NameLists::LoadLists(QString* error)
         QString reason;
         m_unreadable[size_t(k)] = QFileInfo::exists(path) && !ReadWholeFile(path, &bytes, &reason);
         Lines lines;
+        Lines* const unmarked = k == kClassList ? &ClassHeadings : nullptr;
         if (m_unreadable[size_t(k)]) {
             failed.append(QStringLiteral("%1: %2").arg(path, reason));
             // What came before the error, without a last line that may be cut short.
             bytes.truncate(std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1);
-            lines = WithRequiredLines(ParseSideFile(bytes, k == kClassList ? &ClassHeadings : nullptr), k);
+            lines = WithRequiredLines(ParseSideFile(bytes, unmarked, NameListModel::kSpareLines), k);
         } else {
-            lines = ParseSideFile(bytes, k == kClassList ? &ClassHeadings : nullptr);
+            lines = ParseSideFile(bytes, unmarked, NameListModel::kSpareLines);
         }
         Out[size_t(k)].SetLines(std::move(lines));
     }
@@ -135,14 +139,16 @@ bool NameLists::RemoveFromLists(const ContactRecord& record)
 
 namespace {
 
-// Batches handed from one thread to the next.
+// Batches handed from one thread to the next. A few at most wait in the queue: the reader
+// is quicker than the filers, and would otherwise hold the whole file in batches.
 template <typename T>
 class BatchQueue {
 public:
     void Push(std::vector<T>&& batch)
     {
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
+            m_room.wait(lock, [&] { return m_batches.size() < kWaiting; });
             m_batches.push_back(std::move(batch));
         }
         m_ready.notify_one();
@@ -159,18 +165,23 @@ public:
     /// The next batch; false once the queue is closed and empty.
     bool Pop(std::vector<T>* batch)
     {
-        std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [&] { return !m_batches.empty() || m_closed; });
-        if (m_batches.empty())
-            return false;
-        *batch = std::move(m_batches.front());
-        m_batches.pop_front();
+        {
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [&] { return !m_batches.empty() || m_closed; });
+            if (m_batches.empty())
+                return false;
+            *batch = std::move(m_batches.front());
+            m_batches.pop_front();
+        }
+        m_room.notify_one();
         return true;
     }
 
 private:
+    static constexpr size_t kWaiting = 4;
     std::mutex m_mutex;
     std::condition_variable m_ready;
+    std::condition_variable m_room;
     std::deque<std::vector<T>> m_batches;
     bool m_closed = false;
 };
@@ -214,14 +225,16 @@ NameLists::Rebuilt NameLists::RebuildLists()
     std::thread names([&] {
         std::vector<Head> batch;
         std::vector<Company> forward;
+        // The filed lines share big blocks, which go whole once the lists are packed.
+        LineBlock block(1 << 20);
         while (heads.Pop(&batch)) {
             for (const Head& head : batch) {
                 EntryLines e = LinesOf(head.data());
-                builders[kNamesList].Add(e.names, e.namesHeading);
+                builders[kNamesList].Add(block.Add({}, e.names), e.namesHeading);
                 if (!e.classLine.isEmpty())
-                    builders[kClassList].Add(e.classLine, e.classHeading);
+                    builders[kClassList].Add(block.Add({}, e.classLine), e.classHeading);
                 if (!e.companyLine.isEmpty())
-                    forward.emplace_back(std::move(e.companyLine), std::move(e.companyHeading));
+                    forward.emplace_back(block.Add({}, e.companyLine), std::move(e.companyHeading));
             }
             companies.Push(std::move(forward));
         }
@@ -255,6 +268,7 @@ NameLists::Rebuilt NameLists::RebuildLists()
     heads.Close();
     names.join();
     company.join();
+    ReleaseCache(PosBlock);
 
     if (!rebuilt.Complete()) {
         if (rebuilt.filed > 0)
@@ -263,9 +277,15 @@ NameLists::Rebuilt NameLists::RebuildLists()
             Out[k].EndReplace(std::move(old[k]));
         return rebuilt;
     }
-    for (size_t k = 0; k < 3; ++k)
-        Out[k].EndReplace(builders[k].Take());
+    // The old lines go first, so that the rebuilt ones, packed, take about the room they took.
     old = {};
+    for (size_t k = 0; k < 3; ++k)
+        Out[k].EndReplace(Packed(builders[k].Take()));
+#ifdef __GLIBC__
+    // The filing threads freed what they built in their own heaps, which the C library keeps
+    // for them unless told to give it back.
+    malloc_trim(0);
+#endif
     // Every list now holds every entry of the file, whatever its side file held, and the
     // files that could not be read get the rebuilt lists at exit.
     const bool repaired = std::find(m_unreadable.begin(), m_unreadable.end(), true) != m_unreadable.end();

@@ -480,6 +480,15 @@ short LastChange(const char* posBlock, std::int64_t* unixMs)
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? Btr::Success : StatusOf(rc);
 }
 
+short ReleaseCache(const char* posBlock)
+{
+    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    if (f == nullptr)
+        return Btr::FileNotOpen;
+    sqlite3_db_release_memory(f->db);
+    return Btr::Success;
+}
+
 short WBtrvStop()
 {
     for (auto& [handle, f] : g_files)

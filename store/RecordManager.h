@@ -85,5 +85,9 @@ short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short*
 /// changed since this was first recorded in it. Returns 0, or the status of a failed read.
 short LastChange(const char* posBlock, std::int64_t* unixMs);
 
+/// Gives back the memory the open data file's cache holds for pages read before, as after a
+/// walk through the whole file. Returns 0, or FileNotOpen.
+short ReleaseCache(const char* posBlock);
+
 /// Stops the record manager; files still open are closed. Returns 0.
 short WBtrvStop();

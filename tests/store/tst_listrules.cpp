@@ -365,6 +365,9 @@ private Q_SLOTS:
         QTest::newRow("binary bytes") << QByteArray("A\x00\x01\xFF\r\n-\x80\r\n", 10)
                                       << QByteArray("A\x00\x01\xFF|    \x80", 10);
         QTest::newRow("empty file") << QByteArray("") << QByteArray();
+        QTest::newRow("line ends mixed") << QByteArray("A\r\n-B\nC\rD\n\rE\r\r\nF")
+                                         << QByteArray("A|    B|C|D||E||F");
+        QTest::newRow("line ends alone") << QByteArray("\r\n\r") << QByteArray("|");
     }
     void sideFileParsing()
     {
@@ -385,6 +388,32 @@ private Q_SLOTS:
         // A line of a megabyte survives whole.
         const QByteArray big = "-" + QByteArray(1 << 20, 'x') + "\r\n";
         QCOMPARE(FormatSideFile(ParseSideFile(big)), big);
+    }
+
+    // The lines of a side file share one block of bytes; each is still a QByteArray of its own.
+    void linesShareTheirBlock()
+    {
+        Lines kept;
+        {
+            const Lines lines = ParseSideFile("A\r\n-Smith, Jo\r\n-Jones\r\n");
+            kept = {lines[1], lines[2]};
+        }
+        // The list is gone; its lines keep their bytes, and a change to one leaves the other.
+        kept[0][4] = 'X';
+        kept[0].append(" Jr");
+        QCOMPARE(kept, Lines({"    Xmith, Jo Jr", "    Jones"}));
+        QCOMPARE(qstrlen(kept[1].constData()), uint(kept[1].size()));
+        QCOMPARE(Packed(kept), kept);
+
+        // Lines past the first block go to further ones.
+        LineBlock block(8, 8);
+        Lines many;
+        for (int i = 0; i < 20; ++i)
+            many.append(block.Add("  ", QByteArray::number(i * 1000)));
+        many.append(block.Add({}, QByteArray(100, 'x')));
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(many[i], "  " + QByteArray::number(i * 1000));
+        QCOMPARE(many.back(), QByteArray(100, 'x'));
     }
 
     // The keys a list line stands for, the likeliest first.
