@@ -2,7 +2,12 @@
 // fontconfig's search path; what they lack is drawn from DejaVu.
 #include "Fonts.h"
 
+#include "WholeFile.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -163,6 +168,20 @@ QByteArray WithoutBoxes(const QByteArray& font)
     return WithCmap(font, UnicodeCmap(kept));
 }
 
+// Finding the boxes takes longer than the rest of the start together; the face without them
+// depends on the face's bytes alone, so it is kept in the user's cache directory under their
+// hash. Empty when there is no cache directory.
+QString CachedPath(const QByteArray& font)
+{
+    // Counts up whenever WithoutBoxes makes other bytes of the same face.
+    constexpr char kVersion[] = "1";
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return {};
+    const QByteArray hash = QCryptographicHash::hash(font + kVersion, QCryptographicHash::Sha256).toHex();
+    return QDir(cache).filePath(QStringLiteral("kro-phon/fonts/%1.ttf").arg(QString::fromLatin1(hash)));
+}
+
 // fonts-wine has each face twice: as .fon files (sserife.fon, vgafix.fon) and as bitmap-only
 // TrueType files with the same strikes. Qt loads the .fon files but takes no letter from them
 // (each one comes from some other font), so only the TrueType files are used.
@@ -171,15 +190,29 @@ QString LoadFamily(const char* fileName, const QString& fallback)
     QFile file(QDir(QString::fromLatin1(kWineFontDir)).filePath(QString::fromLatin1(fileName)));
     if (!file.open(QIODevice::ReadOnly))
         return fallback;
-    const int id = QFontDatabase::addApplicationFontFromData(WithoutBoxes(file.readAll()));
-    if (id < 0)
-        return fallback;
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    const QByteArray font = file.readAll();
+    const QString cached = CachedPath(font);
+    QByteArray clean;
+    QString error;
+    const bool wasCached = !cached.isEmpty() && ReadWholeFile(cached, &clean, &error) && !clean.isEmpty();
+    if (!wasCached)
+        clean = WithoutBoxes(font);
+    const int id = QFontDatabase::addApplicationFontFromData(clean);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     // A face whose letters would come from another font is as good as missing.
     if (families.isEmpty() || !QRawFont::fromFont(QFont(families.first())).supportsCharacter(u'A')) {
-        QFontDatabase::removeApplicationFont(id);
+        if (id >= 0)
+            QFontDatabase::removeApplicationFont(id);
+        // A damaged cache entry is made anew.
+        if (wasCached) {
+            QFile::remove(cached);
+            return LoadFamily(fileName, fallback);
+        }
         return fallback;
     }
+    // A cache that cannot be written is only made again at the next start.
+    if (!wasCached && !cached.isEmpty() && QDir().mkpath(QFileInfo(cached).path()))
+        ReplaceWholeFile(cached, clean, &error);
     return families.first();
 }
 

@@ -1,0 +1,101 @@
+// Tests of the two typefaces as the program loads them: the bitmap faces without their boxes,
+// kept in the user's cache after the first start, and made again when the cache is damaged.
+#include "Fonts.h"
+
+#include <QDir>
+#include <QFontInfo>
+#include <QProcess>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestFonts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A run started by this test looks into the cache it is given.
+        const QString given = qEnvironmentVariable("KRO_TEST_FONT_CACHE");
+        m_cache = given.isEmpty() ? m_temp.path() : given;
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache));
+        if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/fixedsys.ttf")))
+            QSKIP("fonts-wine is not installed");
+    }
+
+    void facesLoad()
+    {
+        QVERIFY(QFontInfo(SansSerifFont(8.25)).family() != QStringLiteral("DejaVu Sans"));
+        const QFont fixedsys = FixedsysFont(9);
+        QVERIFY(QFontInfo(fixedsys).family() != QStringLiteral("DejaVu Sans Mono"));
+        // The face's box for "€" is gone, so the letter comes from the fallback face.
+        const QRawFont raw = QRawFont::fromFont(fixedsys);
+        QVERIFY(raw.supportsCharacter(u'A'));
+        QVERIFY(!raw.supportsCharacter(u'\u20ac'));
+    }
+
+    void cacheKeepsTheFaces()
+    {
+        SansSerifFont(8.25);
+        FixedsysFont(9);
+        const QStringList faces = Faces();
+        QCOMPARE(faces.size(), 2);
+        QMap<QString, QByteArray> made;
+        for (const QString& face : faces)
+            made[face] = Bytes(face);
+        // A start on the cache takes the faces from it and leaves them as they are.
+        QVERIFY(StartOnCache());
+        for (const QString& face : faces)
+            QCOMPARE(Bytes(face), made[face]);
+
+        // A damaged entry, cut short or not a face at all, is made again.
+        for (const QByteArray& damage : {made.first().left(100), QByteArray("not a font")}) {
+            for (const QString& face : faces) {
+                QFile file(face);
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(damage);
+            }
+            QVERIFY(StartOnCache());
+            QCOMPARE(Faces(), faces);
+            for (const QString& face : faces)
+                QCOMPARE(Bytes(face), made[face]);
+        }
+    }
+
+private:
+    QStringList Faces() const
+    {
+        QStringList faces;
+        const QDir dir(m_cache + QStringLiteral("/kro-phon/fonts"));
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+            faces.append(dir.filePath(name));
+        return faces;
+    }
+
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // This test's facesLoad in a new process on the same cache.
+    bool StartOnCache() const
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KRO_TEST_FONT_CACHE"), m_cache);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("facesLoad")});
+        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+            qWarning("%s", child.readAllStandardOutput().constData());
+            return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir m_temp;
+    QString m_cache;
+};
+
+QTEST_MAIN(TestFonts)
+#include "tst_fonts.moc"
