@@ -2,6 +2,7 @@
 #include "AppMain.h"
 
 #include "MessageBox.h"
+#include "NameLists.h"
 #include "Phone.h"
 #include "ProgramDir.h"
 #include "Store.h"
@@ -35,6 +36,9 @@ int Main()
     }
     if (!StartRecordManager() || !OpenDataFile())
         return 1;
+    // The lists are read while the window is built: nobody else writes them while the data
+    // file is held.
+    NameLists::Prefetch();
     // What a crash left of a file being replaced. The data file is held now, so no other copy
     // of the program is at work in this directory.
     RemoveLeftoverTemporaries(ProgramDir(), {QStringLiteral("Kro_Phon.log"), QStringLiteral("Kro_Phon.0"),

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -26,27 +27,95 @@ QString NameLists::SideFilePath(int k)
     return ProgramFile(QStringLiteral("Kro_Phon.%1").arg(k));
 }
 
+namespace {
+
+// A side file read and parsed.
+struct SideFile {
+    Lines lines;
+    Lines unmarked;
+    bool unreadable = false;
+    QString reason;
+};
+
+SideFile LoadSideFile(const QString& path, int k)
+{
+    SideFile file;
+    QByteArray bytes;
+    file.unreadable = QFileInfo::exists(path) && !ReadWholeFile(path, &bytes, &file.reason);
+    Lines* const unmarked = k == kClassList ? &file.unmarked : nullptr;
+    if (file.unreadable) {
+        // What came before the error, without a last line that may be cut short.
+        bytes.truncate(std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1);
+        file.lines = WithRequiredLines(ParseSideFile(bytes, unmarked, NameListModel::kSpareLines), k);
+    } else {
+        file.lines = ParseSideFile(bytes, unmarked, NameListModel::kSpareLines);
+    }
+    return file;
+}
+
+}  // namespace
+
+namespace {
+
+// The three side files, each read in a thread of its own; files[k] is ready once done[k] has
+// been joined.
+struct Reading {
+    std::array<QString, 3> paths;
+    std::array<SideFile, 3> files;
+    std::array<std::thread, 3> done;
+
+    Reading()
+    {
+        for (int k = 0; k < 3; ++k)
+            paths[size_t(k)] = NameLists::SideFilePath(k);
+        for (int k = 0; k < 3; ++k)
+            done[size_t(k)] = std::thread([this, k] { files[size_t(k)] = LoadSideFile(paths[size_t(k)], k); });
+    }
+    ~Reading()
+    {
+        for (std::thread& t : done) {
+            if (t.joinable())
+                t.join();
+        }
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+};
+
+std::mutex g_prefetchMutex;
+std::unique_ptr<Reading> g_prefetched;
+
+}  // namespace
+
+void NameLists::Prefetch()
+{
+    std::lock_guard lock(g_prefetchMutex);
+    g_prefetched = std::make_unique<Reading>();
+}
+
 bool NameLists::LoadLists(QString* error)
 {
-    ClassHeadings.clear();
+    std::unique_ptr<Reading> reading;
+    {
+        std::lock_guard lock(g_prefetchMutex);
+        reading = std::move(g_prefetched);
+    }
+    const std::array<QString, 3> paths = {SideFilePath(0), SideFilePath(1), SideFilePath(2)};
+    // A prefetch is taken by the first load after it, and only for the files it read.
+    if (reading == nullptr || reading->paths != paths)
+        reading = std::make_unique<Reading>();
+    for (std::thread& t : reading->done)
+        t.join();
+
     QStringList failed;
     for (int k = 0; k < 3; ++k) {
-        const QString path = SideFilePath(k);
-        QByteArray bytes;
-        QString reason;
-        m_unreadable[size_t(k)] = QFileInfo::exists(path) && !ReadWholeFile(path, &bytes, &reason);
-        Lines lines;
-        Lines* const unmarked = k == kClassList ? &ClassHeadings : nullptr;
-        if (m_unreadable[size_t(k)]) {
-            failed.append(QStringLiteral("%1: %2").arg(path, reason));
-            // What came before the error, without a last line that may be cut short.
-            bytes.truncate(std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1);
-            lines = WithRequiredLines(ParseSideFile(bytes, unmarked, NameListModel::kSpareLines), k);
-        } else {
-            lines = ParseSideFile(bytes, unmarked, NameListModel::kSpareLines);
-        }
-        Out[size_t(k)].SetLines(std::move(lines));
+        SideFile& file = reading->files[size_t(k)];
+        m_unreadable[size_t(k)] = file.unreadable;
+        if (file.unreadable)
+            failed.append(QStringLiteral("%1: %2").arg(paths[size_t(k)], file.reason));
+        Out[size_t(k)].SetLines(std::move(file.lines));
     }
+    ClassHeadings = std::move(reading->files[kClassList].unmarked);
     if (!failed.isEmpty() && error != nullptr)
         *error = failed.join(u'\r');
     return failed.isEmpty();

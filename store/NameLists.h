@@ -29,6 +29,11 @@ public:
     /// keeps what it holds. Returns false then, with each such file and the reason in *error.
     bool LoadLists(QString* error = nullptr);
 
+    /// Starts reading the side files of the program directory in threads of their own, so that
+    /// the next LoadLists for the same files finds them read (and waits for what is not yet);
+    /// the program builds its window meanwhile. A LoadLists for other files reads its own.
+    static void Prefetch();
+
     /// Whether a side file was written before the data file's entries last changed: the
     /// program then ended without writing the lists (a crash, a kill), and entries saved since
     /// are on no list. False when no side file exists or the data file tells no change.

@@ -69,6 +69,34 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 5);
     }
 
+    // Side files read ahead give the lists a load gives, to the first load only, and only for
+    // the files they are: a load in another directory reads its own.
+    void prefetchedLists()
+    {
+        NameLists plain;
+        plain.LoadLists();
+        NameLists::Prefetch();
+        NameLists ahead;
+        ahead.LoadLists();
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(ahead.Out[size_t(k)].AllLines(), plain.Out[size_t(k)].AllLines());
+        QCOMPARE(ahead.ClassHeadings, plain.ClassHeadings);
+
+        QVERIFY(Write(File(QStringLiteral("Kro_Phon.0")), "A\r\n-Adams, Al\r\n"));
+        ahead.LoadLists();
+        QCOMPARE(ahead.Out[0].Count(), 2);
+
+        NameLists::Prefetch();
+        QTemporaryDir other;
+        QVERIFY(Write(QDir(other.path()).filePath(QStringLiteral("Kro_Phon.0")), "Z\r\n"));
+        SetProgramDir(other.path());
+        NameLists elsewhere;
+        elsewhere.LoadLists();
+        SetProgramDir(m_dir->path());
+        QCOMPARE(elsewhere.Out[0].AllLines(), Lines{"Z"});
+        QCOMPARE(elsewhere.Out[1].Count(), 0);
+    }
+
     void missingSideFilesLeaveEmptyLists()
     {
         QFile::remove(File(QStringLiteral("KRO_PHON.1")));
