@@ -1,20 +1,30 @@
-// How quick is the main window with a phone book of 100,000 contacts and side files of
-// 100,000 entry lines? Start-up to the first painted window (a new process each time, timed
-// from before it is started), a click on an entry line to the filled boxes, and the memory
-// the running program takes. Runs on the display it is given (Xvfb, say) or offscreen.
+// How quick and how big is the main window on books shaped like users' books, of 10,000 and
+// 100,000 contacts (and 1,000,000 with --million), their side files written by a re-index?
+// Start-up to the first painted window and the memory it then takes, each a new process
+// timed from before it is started, beside a bare Qt window with the same controls started the
+// same way in the same run; a click on an entry line to the filled boxes; the memory before
+// and after a Reindex. Runs on the display it is given (Xvfb, say) or offscreen.
+// KRO_BENCH_DIR keeps the books between runs, to spare filling them again.
+#include "AppMain.h"
 #include "BenchBook.h"
 #include "MessageBox.h"
 #include "Phone.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -22,6 +32,8 @@
 #include <time.h>
 
 namespace {
+
+constexpr unsigned kSeed = 20261220;
 
 qint64 MonotonicNs()
 {
@@ -46,40 +58,184 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Ends the program at the main window's first paint, printing the moment.
+// Ends the program at the first paint of the window named name, printing the moment and
+// the memory taken.
 struct FirstPaint : QObject {
-    QWidget* window = nullptr;
+    QString name;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o == window && e->type() == QEvent::Paint) {
+        if (e->type() == QEvent::Paint && o->objectName() == name) {
             // The paint itself runs after this filter: let it finish first.
             QTimer::singleShot(0, [] {
-                std::printf("%lld\n", MonotonicNs());
+                std::printf("%lld %.1f\n", MonotonicNs(), ResidentMB());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
-            window->removeEventFilter(this);
+            qApp->removeEventFilter(this);
         }
         return false;
     }
 };
 
-// The program's start, up to its first paint, in the given program directory.
+// The program's own start, as its main runs it, on the phone book in dir.
 int StartOnly(int argc, char* argv[], const QString& dir)
 {
     QApplication app(argc, argv);
-    SetProgramDir(dir);
-    SetNoticeSink([](const QString& text) { MsgBox(text); });
-    if (!StartRecordManager() || !OpenDataFile())
-        return 1;
-    Phone phone;
+    qputenv("KRO_PHON_DIR", QFile::encodeName(dir));
     FirstPaint probe;
-    probe.window = &phone;
-    phone.installEventFilter(&probe);
-    phone.show();
-    const int rc = QApplication::exec();
-    phone.Lists.ListsChanged = false;
-    return rc;
+    probe.name = QStringLiteral("Phone");
+    app.installEventFilter(&probe);
+    return Main();
+}
+
+// The main window's controls, one line each: the index of its parent line (-1 for the window),
+// the kind of control, its place, whether it shows, its font and its caption.
+QByteArray DescribeControls(const Phone& phone)
+{
+    QByteArray out;
+    QList<const QWidget*> seen = {&phone};
+    const auto kind = [](const QWidget* w) -> QByteArray {
+        if (qobject_cast<const QListView*>(w))
+            return "list";
+        if (qobject_cast<const QPushButton*>(w))
+            return "button";
+        if (qobject_cast<const QLineEdit*>(w))
+            return "line";
+        if (qobject_cast<const QComboBox*>(w))
+            return "combo";
+        if (qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
+            return "text";
+        if (qobject_cast<const QLabel*>(w))
+            return "label";
+        return "frame";
+    };
+    const auto describe = [&](const auto& self, const QWidget* parent) -> void {
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w == nullptr || w->isWindow())
+                continue;
+            const QByteArray k = kind(w);
+            const QRect g = w->geometry();
+            QString caption;
+            if (auto* l = qobject_cast<QLabel*>(w))
+                caption = l->text();
+            else if (auto* b = qobject_cast<QPushButton*>(w))
+                caption = b->text();
+            out += QByteArray::number(seen.indexOf(parent) - 1) + '\t' + k + '\t' + QByteArray::number(g.x()) + '\t' +
+                   QByteArray::number(g.y()) + '\t' + QByteArray::number(g.width()) + '\t' +
+                   QByteArray::number(g.height()) + '\t' + (w->isHidden() ? "0" : "1") + '\t' +
+                   w->font().toString().toUtf8() + '\t' + caption.toUtf8().replace('\t', ' ').replace('\n', ' ') + '\n';
+            seen.append(w);
+            if (k == "frame" || k == "label")
+                self(self, w);
+        }
+    };
+    describe(describe, &phone);
+    return out;
+}
+
+// A bare Qt window with the controls DescribeControls wrote to path: no phone book, no
+// drawing of its own, the lists empty.
+int BareWindow(int argc, char* argv[], const QString& path)
+{
+    QApplication app(argc, argv);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    QWidget window;
+    window.setObjectName(QStringLiteral("Bare"));
+    window.setFixedSize(file.readLine().trimmed().toInt(), file.readLine().trimmed().toInt());
+    QStringListModel empty;
+    QList<QWidget*> made;
+    while (!file.atEnd()) {
+        const QList<QByteArray> f = file.readLine().chopped(1).split('\t');
+        if (f.size() < 9)
+            return 1;
+        QWidget* parent = f[0].toInt() < 0 ? &window : made.value(f[0].toInt());
+        const QString caption = QString::fromUtf8(f[8]);
+        QWidget* w = nullptr;
+        if (f[1] == "list") {
+            auto* list = new QListView(parent);
+            list->setUniformItemSizes(true);
+            list->setModel(&empty);
+            w = list;
+        } else if (f[1] == "button") {
+            w = new QPushButton(caption, parent);
+        } else if (f[1] == "line") {
+            w = new QLineEdit(parent);
+        } else if (f[1] == "combo") {
+            w = new QComboBox(parent);
+        } else if (f[1] == "text") {
+            w = new QPlainTextEdit(parent);
+        } else if (f[1] == "label") {
+            w = new QLabel(caption, parent);
+        } else {
+            w = new QFrame(parent);
+        }
+        QFont font;
+        font.fromString(QString::fromUtf8(f[7]));
+        w->setFont(font);
+        w->setGeometry(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
+        w->setVisible(f[6] == "1");
+        made.append(w);
+    }
+    FirstPaint probe;
+    probe.name = window.objectName();
+    app.installEventFilter(&probe);
+    window.show();
+    return QApplication::exec();
+}
+
+struct Start {
+    double ms = 0;
+    double mb = 0;
+};
+
+// One start of this program with args, timed from before the process is started.
+bool StartOnce(const QStringList& args, Start* start)
+{
+    QProcess child;
+    const qint64 t0 = MonotonicNs();
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "start-up run failed: %s\n", child.readAllStandardError().constData());
+        return false;
+    }
+    const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+    if (out.size() != 2)
+        return false;
+    start->ms = double(out[0].toLongLong() - t0) / 1e6;
+    start->mb = out[1].toDouble();
+    return true;
+}
+
+struct Book {
+    QString label;
+    QString dir;
+    int contacts = 0;
+    std::vector<double> ms;
+    std::vector<double> mb;
+};
+
+// Makes the book in dir when it holds none, its side files written by a re-index, and closes it.
+bool MakeBook(const QString& dir, int contacts)
+{
+    const bool fresh = !QFile::exists(QDir(dir).filePath(QStringLiteral("Kro_Phon.dta")));
+    if (!bench::OpenBook(dir, "contacts", [&](const std::function<void(ContactRecord&)>& take) {
+            bench::BookContacts(contacts, kSeed, take);
+        }))
+        return false;
+    if (fresh) {
+        NameLists lists;
+        lists.LoadLists();
+        lists.RebuildLists();
+        lists.ListsChanged = true;
+        QString error;
+        if (!lists.SaveLists(&error))
+            return false;
+    }
+    CloseDataFile();
+    return true;
 }
 
 }  // namespace
@@ -88,34 +244,76 @@ int main(int argc, char* argv[])
 {
     if (argc == 3 && std::string(argv[1]) == "--start-only")
         return StartOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::string(argv[1]) == "--bare")
+        return BareWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QApplication app(argc, argv);
+    const bool million = app.arguments().contains(QStringLiteral("--million"));
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
-    const QString dir = bench::OpenBenchBook(temp.path());
-    if (dir.isEmpty())
-        return 1;
-    CloseDataFile();
-
-    // Start-up, each time in a new process, after one run that warms the file cache.
-    std::vector<double> starts;
-    for (int run = 0; run < 6; ++run) {
-        QProcess child;
-        const qint64 t0 = MonotonicNs();
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start-only"), dir});
-        if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-            std::fprintf(stderr, "start-up run failed: %s\n", child.readAllStandardError().constData());
+    const QDir base(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path());
+    std::vector<Book> books(2);
+    books[0] = {QStringLiteral("10,000"), base.filePath(QStringLiteral("book-10k")), 10000, {}, {}};
+    books[1] = {QStringLiteral("100,000"), base.filePath(QStringLiteral("book-100k")), 100000, {}, {}};
+    if (million)
+        books.push_back({QStringLiteral("1,000,000"), base.filePath(QStringLiteral("book-1m")), 1000000, {}, {}});
+    std::printf("books shaped like users' books (seed %u)\n", kSeed);
+    for (const Book& book : books) {
+        if (!MakeBook(book.dir, book.contacts))
             return 1;
-        }
-        const qint64 painted = child.readAllStandardOutput().trimmed().toLongLong();
-        if (run > 0)
-            starts.push_back(double(painted - t0) / 1e6);
     }
 
-    // Clicks on entry lines, in the running window.
+    // The controls of the main window, for the bare window to build.
     SetNoticeSink([](const QString& text) { MsgBox(text); });
+    MsgBoxSeam::Begin();
+    const QString controls = QDir(temp.path()).filePath(QStringLiteral("controls.txt"));
+    {
+        SetProgramDir(books[0].dir);
+        if (!OpenDataFile())
+            return 1;
+        Phone phone;
+        QFile file(controls);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write(QByteArray::number(phone.width()) + '\n' + QByteArray::number(phone.height()) + '\n' +
+                   DescribeControls(phone));
+        phone.Lists.ListsChanged = false;
+        CloseDataFile();
+    }
+
+    // Start-ups in turns, so that a busy moment of the machine spoils no one figure more than
+    // the others; the first round warms the file cache and is not counted.
+    Book bare{QStringLiteral("bare Qt window"), {}, 0, {}, {}};
+    for (int round = 0; round < 7; ++round) {
+        Start s;
+        if (!StartOnce({QStringLiteral("--bare"), controls}, &s))
+            return 1;
+        if (round > 0) {
+            bare.ms.push_back(s.ms);
+            bare.mb.push_back(s.mb);
+        }
+        for (Book& book : books) {
+            if (!StartOnce({QStringLiteral("--start-only"), book.dir}, &s))
+                return 1;
+            if (round > 0) {
+                book.ms.push_back(s.ms);
+                book.mb.push_back(s.mb);
+            }
+        }
+    }
+    std::printf("platform                      %s\n", qPrintable(QGuiApplication::platformName()));
+    std::printf("start-up to first paint, median of %zu, and the memory then taken\n", bare.ms.size());
+    std::printf("  %-26s  %5.0f ms          %5.0f MB\n", qPrintable(bare.label), Median(bare.ms), Median(bare.mb));
+    for (const Book& book : books) {
+        std::printf("  %-9s contacts          %5.0f ms = %.2f x  %5.0f MB = bare + %.0f MB\n", qPrintable(book.label),
+                    Median(book.ms), Median(book.ms) / Median(bare.ms), Median(book.mb),
+                    Median(book.mb) - Median(bare.mb));
+    }
+    std::printf("  (targets: 100,000 at most 1.3 x and bare + 20 MB; 1,000,000 at most 400 ms and 200 MB)\n");
+
+    // Clicks on entry lines and a Reindex, in the running window on the 100,000 book.
+    SetProgramDir(books[1].dir);
     if (!OpenDataFile())
         return 1;
-    MsgBoxSeam::Begin();
     auto phone = std::make_unique<Phone>();
     phone->show();
     QApplication::processEvents();
@@ -137,17 +335,21 @@ int main(int argc, char* argv[])
         }
     }
     QApplication::processEvents();
-    const double resident = ResidentMB();
+    const double before = ResidentMB();
+    const int reindex = int(lines.AllLines().indexOf("Reindex"));
+    names->setCurrentIndex(lines.index(reindex));
+    phone->Out1_Click(kNamesList);
+    QApplication::processEvents();
+    const double after = ResidentMB();
     const QStringList shown = MsgBoxSeam::TakeShown();
     phone->Lists.ListsChanged = false;
     phone.reset();
+    CloseDataFile();
 
-    std::printf("platform                      %s\n", qPrintable(QGuiApplication::platformName()));
-    std::printf("start-up to first paint       median %.0f ms, best %.0f ms of %zu (target 250 ms)\n", Median(starts),
-                *std::min_element(starts.begin(), starts.end()), starts.size());
     std::printf("click on a line to its entry  median %.3f ms, max %.3f ms of %zu (target 2 ms)\n", Median(clicks),
                 *std::max_element(clicks.begin(), clicks.end()), clicks.size());
-    std::printf("resident memory, running      %.0f MB (target 120 MB)\n", resident);
+    std::printf("resident memory, 100,000      %.0f MB before a Reindex, %.0f MB after = %+.0f %% (target 10 %%)\n",
+                before, after, (after / before - 1) * 100);
     if (!shown.isEmpty())
         std::printf("messages shown: %s\n", qPrintable(shown.join(QStringLiteral(" | "))));
     return 0;
