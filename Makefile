@@ -49,11 +49,12 @@ fuzz:
 	cmake --build "$(FUZZ_BUILD)" --target fuzzers -j$(JOBS)
 	$(SANITIZER_ENV) fuzz/run.sh "$(FUZZ_BUILD)/fuzz" $(FUZZ_SECONDS)
 
+# MILLION=1 adds the books of 1,000,000 contacts.
 bench: build
 	cmake --build "$(BUILD)" --target benchmarks -j$(JOBS)
 	"$(BUILD)/bench/bench_store"
-	"$(BUILD)/bench/bench_lists"
-	"$(BUILD)/bench/bench_window"
+	"$(BUILD)/bench/bench_lists" $(if $(MILLION),--million)
+	"$(BUILD)/bench/bench_window" $(if $(MILLION),--million)
 	"$(BUILD)/bench/bench_calllog"
 	"$(BUILD)/bench/bench_save"
 	"$(BUILD)/bench/bench_viewlog"

@@ -1,4 +1,4 @@
-// A phone book of 100,000 contacts for the benchmarks, with side files of 100,000 entry
+// A phone book of 100,000 contacts shaped like users' books for the benchmarks, with side files of 100,000 entry
 // lines each. KRO_BENCH_DIR keeps it between runs, to spare filling it again.
 #pragma once
 
@@ -36,12 +36,14 @@ inline QString OpenBenchBook(const QString& dir)
         return path;
     std::printf("filling the data file with %d contacts...\n", kContacts);
     std::fflush(stdout);
-    for (ContactRecord& r : Contacts(kContacts)) {
+    bool ok = true;
+    BookContacts(kContacts, kSeed, [&](ContactRecord& r) {
         QByteArray key = r.Key();
         unsigned short length = 2000;
-        if (btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), 60, 0) != 0)
-            return {};
-    }
+        ok = ok && btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), 60, 0) == 0;
+    });
+    if (!ok)
+        return {};
     NameLists lists;
     lists.LoadLists();
     lists.RebuildLists();

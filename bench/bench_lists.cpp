@@ -120,12 +120,11 @@ int main(int argc, char* argv[])
     const bool million = app.arguments().contains(QStringLiteral("--million"));
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
     const QDir base(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path());
-    constexpr unsigned kSeed = 20261220;
     QString error;
 
-    std::printf("a book of 100,000 contacts shaped like users' books (seed %u)\n", kSeed);
+    std::printf("a book of 100,000 contacts shaped like users' books (seed %u)\n", bench::kSeed);
     if (!bench::OpenBook(base.filePath(QStringLiteral("book-100k")), "100,000 contacts",
-                         [&](const Take& take) { bench::BookContacts(100000, kSeed, take); }))
+                         [&](const Take& take) { bench::BookContacts(100000, bench::kSeed, take); }))
         return 1;
     Reindex small;
     {
@@ -143,7 +142,7 @@ int main(int argc, char* argv[])
         const double load = Seconds(Clock::now() - l0);
         // Entries filed below are in no record: the lists are not written back after them.
         std::vector<ContactRecord> extra;
-        bench::BookContacts(200, kSeed + 1, [&](ContactRecord& r) { extra.push_back(r); });
+        bench::BookContacts(200, bench::kSeed + 1, [&](ContactRecord& r) { extra.push_back(r); });
         std::vector<double> adds;
         for (ContactRecord& r : extra) {
             r.Set(Field::FirstName, r.Trimmed(Field::FirstName) + QStringLiteral(" Jr"));
@@ -160,9 +159,9 @@ int main(int argc, char* argv[])
     }
 
     if (million) {
-        std::printf("a book of 1,000,000 contacts shaped like users' books (seed %u)\n", kSeed);
+        std::printf("a book of 1,000,000 contacts shaped like users' books (seed %u)\n", bench::kSeed);
         if (!bench::OpenBook(base.filePath(QStringLiteral("book-1m")), "1,000,000 contacts (some minutes)",
-                             [&](const Take& take) { bench::BookContacts(1000000, kSeed, take); }))
+                             [&](const Take& take) { bench::BookContacts(1000000, bench::kSeed, take); }))
             return 1;
         NameLists big;
         big.LoadLists();

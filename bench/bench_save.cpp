@@ -24,7 +24,8 @@ int main(int argc, char* argv[])
         return 1;
 
     // A call log of 100,000 calls of the book's contacts.
-    const std::vector<ContactRecord> contacts = bench::Contacts(bench::kContacts);
+    std::vector<ContactRecord> contacts;
+    bench::BookContacts(bench::kContacts, bench::kSeed, [&](const ContactRecord& r) { contacts.push_back(r); });
     QByteArray log = "   DATE       TIME    MM:SS     PHONE        NAME\r\n";
     std::mt19937 rng(3);
     for (int i = 0; i < 100000; ++i) {

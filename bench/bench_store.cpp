@@ -49,7 +49,8 @@ int main()
         return 1;
     }
 
-    std::vector<ContactRecord> contacts = bench::Contacts(kContacts);
+    std::vector<ContactRecord> contacts;
+    bench::BookContacts(kContacts, bench::kSeed, [&](const ContactRecord& r) { contacts.push_back(r); });
     std::vector<double> inserts;
     inserts.reserve(kContacts);
     for (ContactRecord& r : contacts) {

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr unsigned kSeed = 20261220;
-
 qint64 MonotonicNs()
 {
     timespec ts{};
@@ -222,7 +220,7 @@ bool MakeBook(const QString& dir, int contacts)
 {
     const bool fresh = !QFile::exists(QDir(dir).filePath(QStringLiteral("Kro_Phon.dta")));
     if (!bench::OpenBook(dir, "contacts", [&](const std::function<void(ContactRecord&)>& take) {
-            bench::BookContacts(contacts, kSeed, take);
+            bench::BookContacts(contacts, bench::kSeed, take);
         }))
         return false;
     if (fresh) {
@@ -256,7 +254,7 @@ int main(int argc, char* argv[])
     books[1] = {QStringLiteral("100,000"), base.filePath(QStringLiteral("book-100k")), 100000, {}, {}};
     if (million)
         books.push_back({QStringLiteral("1,000,000"), base.filePath(QStringLiteral("book-1m")), 1000000, {}, {}});
-    std::printf("books shaped like users' books (seed %u)\n", kSeed);
+    std::printf("books shaped like users' books (seed %u)\n", bench::kSeed);
     for (const Book& book : books) {
         if (!MakeBook(book.dir, book.contacts))
             return 1;
