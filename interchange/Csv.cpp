@@ -1,0 +1,526 @@
+// CSV: the fields of RFC 4180, and the column names of the programs users export from.
+#include "Csv.h"
+
+#include "CardMapping.h"
+#include "TextBytes.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <map>
+#include <tuple>
+
+namespace {
+
+enum class Role {
+    None,  // known, holds nothing for us (Outlook's "E-mail Display Name")
+    Last, First, Middle, Display, Nickname, Prefix, Suffix,
+    Company, Department, Title,
+    Email, Phone,
+    PoBox, Extended, Street, Street2, Street3, City, Region, Code, Country, Formatted,
+    Notes, Categories, Groups, Birthday, BirthYear, BirthMonth, BirthDay, WebPage,
+    // A numbered group of Google's ("Phone 1 - Type", "Phone 1 - Value"): its type or label.
+    GroupType,
+};
+
+struct Column {
+    Role role = Role::None;
+    // Phones, e-mails, addresses: the types ("WORK,FAX"), or the Google group ("phone 1").
+    QString kind;
+    // A label for the notes where the types say too little ("Car phone").
+    QString label;
+    bool known = false;
+};
+
+struct Known {
+    const char* header;
+    Role role;
+    const char* kind;
+    const char* label;
+};
+
+// Thunderbird, Outlook, Google's older and newer exports; names compared without case.
+const Known kColumns[] = {
+    {"first name", Role::First, "", ""},
+    {"given name", Role::First, "", ""},
+    {"last name", Role::Last, "", ""},
+    {"family name", Role::Last, "", ""},
+    {"middle name", Role::Middle, "", ""},
+    {"additional name", Role::Middle, "", ""},
+    {"display name", Role::Display, "", ""},
+    {"name", Role::Display, "", ""},
+    {"nickname", Role::Nickname, "", ""},
+    {"title", Role::Prefix, "", ""},
+    {"name prefix", Role::Prefix, "", ""},
+    {"suffix", Role::Suffix, "", ""},
+    {"name suffix", Role::Suffix, "", ""},
+    {"organization", Role::Company, "", ""},
+    {"organization name", Role::Company, "", ""},
+    {"company", Role::Company, "", ""},
+    {"department", Role::Department, "", ""},
+    {"organization department", Role::Department, "", ""},
+    {"job title", Role::Title, "", ""},
+    {"organization title", Role::Title, "", ""},
+    {"primary email", Role::Email, "PREF", ""},
+    {"secondary email", Role::Email, "", ""},
+    {"e-mail address", Role::Email, "PREF", ""},
+    {"e-mail 2 address", Role::Email, "", ""},
+    {"e-mail 3 address", Role::Email, "", ""},
+    {"e-mail display name", Role::None, "", ""},
+    {"e-mail 2 display name", Role::None, "", ""},
+    {"e-mail 3 display name", Role::None, "", ""},
+    {"e-mail type", Role::None, "", ""},
+    {"work phone", Role::Phone, "WORK", ""},
+    {"business phone", Role::Phone, "WORK", ""},
+    {"business phone 2", Role::Phone, "WORK", ""},
+    {"home phone", Role::Phone, "HOME", ""},
+    {"home phone 2", Role::Phone, "HOME", ""},
+    {"fax number", Role::Phone, "FAX", ""},
+    {"business fax", Role::Phone, "WORK,FAX", ""},
+    {"home fax", Role::Phone, "HOME,FAX", ""},
+    {"other fax", Role::Phone, "FAX", "Other fax"},
+    {"mobile number", Role::Phone, "CELL", ""},
+    {"mobile phone", Role::Phone, "CELL", ""},
+    {"pager number", Role::Phone, "PAGER", ""},
+    {"pager", Role::Phone, "PAGER", ""},
+    {"primary phone", Role::Phone, "", "Primary phone"},
+    {"other phone", Role::Phone, "", "Other phone"},
+    {"company main phone", Role::Phone, "", "Company main phone"},
+    {"car phone", Role::Phone, "", "Car phone"},
+    {"assistant's phone", Role::Phone, "", "Assistant's phone"},
+    {"callback", Role::Phone, "", "Callback"},
+    {"radio phone", Role::Phone, "", "Radio phone"},
+    {"isdn", Role::Phone, "", "ISDN"},
+    {"telex", Role::Phone, "", "Telex"},
+    {"tty/tdd phone", Role::Phone, "", "TTY/TDD phone"},
+    {"home address", Role::Street, "HOME", ""},
+    {"home address 2", Role::Street2, "HOME", ""},
+    {"home street", Role::Street, "HOME", ""},
+    {"home street 2", Role::Street2, "HOME", ""},
+    {"home street 3", Role::Street3, "HOME", ""},
+    {"home city", Role::City, "HOME", ""},
+    {"home state", Role::Region, "HOME", ""},
+    {"home zipcode", Role::Code, "HOME", ""},
+    {"home postal code", Role::Code, "HOME", ""},
+    {"home country", Role::Country, "HOME", ""},
+    {"home country/region", Role::Country, "HOME", ""},
+    {"home po box", Role::PoBox, "HOME", ""},
+    {"work address", Role::Street, "WORK", ""},
+    {"work address 2", Role::Street2, "WORK", ""},
+    {"business street", Role::Street, "WORK", ""},
+    {"business street 2", Role::Street2, "WORK", ""},
+    {"business street 3", Role::Street3, "WORK", ""},
+    {"work city", Role::City, "WORK", ""},
+    {"business city", Role::City, "WORK", ""},
+    {"work state", Role::Region, "WORK", ""},
+    {"business state", Role::Region, "WORK", ""},
+    {"work zipcode", Role::Code, "WORK", ""},
+    {"business postal code", Role::Code, "WORK", ""},
+    {"work country", Role::Country, "WORK", ""},
+    {"business country", Role::Country, "WORK", ""},
+    {"business country/region", Role::Country, "WORK", ""},
+    {"business po box", Role::PoBox, "WORK", ""},
+    {"other street", Role::Street, "OTHER", ""},
+    {"other street 2", Role::Street2, "OTHER", ""},
+    {"other street 3", Role::Street3, "OTHER", ""},
+    {"other city", Role::City, "OTHER", ""},
+    {"other state", Role::Region, "OTHER", ""},
+    {"other postal code", Role::Code, "OTHER", ""},
+    {"other country", Role::Country, "OTHER", ""},
+    {"other country/region", Role::Country, "OTHER", ""},
+    {"other po box", Role::PoBox, "OTHER", ""},
+    {"notes", Role::Notes, "", ""},
+    {"categories", Role::Categories, "", ""},
+    {"group membership", Role::Groups, "", ""},
+    {"labels", Role::Groups, "", ""},
+    {"birthday", Role::Birthday, "", ""},
+    {"birth year", Role::BirthYear, "", ""},
+    {"birth month", Role::BirthMonth, "", ""},
+    {"birth day", Role::BirthDay, "", ""},
+    {"web page", Role::WebPage, "", ""},
+    {"web page 1", Role::WebPage, "", ""},
+    {"web page 2", Role::WebPage, "", ""},
+};
+
+// Google's numbered groups: "E-mail 1 - Value", "Phone 2 - Type", "Address 1 - City",
+// "Organization 1 - Name", "Website 1 - Value".
+const QRegularExpression& GroupColumn()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(e-mail|phone|address|organization|website) (\\d+) - (.+)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+Column ColumnFor(const QString& header)
+{
+    const QString name = header.trimmed().toLower();
+    Column c;
+    for (const Known& k : kColumns) {
+        if (name == QLatin1String(k.header)) {
+            c = Column{k.role, QString::fromLatin1(k.kind), QString::fromLatin1(k.label), true};
+            return c;
+        }
+    }
+    const QRegularExpressionMatch m = GroupColumn().match(name);
+    if (!m.hasMatch())
+        return c;
+    const QString what = m.captured(1);
+    const QString part = m.captured(3);
+    c.kind = what + u' ' + m.captured(2);
+    c.known = true;
+    if (part == QLatin1String("type") || part == QLatin1String("label")) {
+        c.role = what == QLatin1String("organization") ? Role::None : Role::GroupType;
+    } else if (what == QLatin1String("e-mail")) {
+        c.role = part == QLatin1String("value") ? Role::Email : Role::None;
+    } else if (what == QLatin1String("phone")) {
+        c.role = part == QLatin1String("value") ? Role::Phone : Role::None;
+    } else if (what == QLatin1String("website")) {
+        c.role = part == QLatin1String("value") ? Role::WebPage : Role::None;
+    } else if (what == QLatin1String("organization")) {
+        static const QHash<QString, Role> kParts = {
+            {QStringLiteral("name"), Role::Company},
+            {QStringLiteral("department"), Role::Department},
+            {QStringLiteral("title"), Role::Title},
+        };
+        c.role = kParts.value(part, Role::None);
+        c.known = kParts.contains(part);
+    } else {
+        static const QHash<QString, Role> kParts = {
+            {QStringLiteral("formatted"), Role::Formatted}, {QStringLiteral("street"), Role::Street},
+            {QStringLiteral("city"), Role::City},           {QStringLiteral("po box"), Role::PoBox},
+            {QStringLiteral("region"), Role::Region},       {QStringLiteral("postal code"), Role::Code},
+            {QStringLiteral("country"), Role::Country},     {QStringLiteral("extended address"), Role::Extended},
+        };
+        c.role = kParts.value(part, Role::None);
+        c.known = kParts.contains(part);
+    }
+    return c;
+}
+
+bool NamesAContact(Role role)
+{
+    return role == Role::Last || role == Role::First || role == Role::Display || role == Role::Company
+        || role == Role::Email;
+}
+
+// Google writes several values of one group into one field: "a@x.org ::: b@y.org".
+QStringList GoogleValues(const QString& field)
+{
+    QStringList values;
+    for (const QString& v : field.split(QStringLiteral(" ::: "), Qt::SkipEmptyParts)) {
+        if (!v.trimmed().isEmpty())
+            values.append(v);
+    }
+    return values;
+}
+
+// A Google type ("* Work", "Mobile", "Work Fax", "Custom text"): the types it names, the
+// star for the primary value, else the text as the label.
+void ApplyGroupType(const QString& type, CardValue* value)
+{
+    QString text = type.trimmed();
+    if (text.startsWith(QLatin1String("* "))) {
+        value->pref = 1;
+        text = text.mid(2).trimmed();
+    }
+    const QString lower = text.toLower();
+    static const QHash<QString, QStringList> kTypes = {
+        {QStringLiteral("work"), {QStringLiteral("WORK")}},
+        {QStringLiteral("home"), {QStringLiteral("HOME")}},
+        {QStringLiteral("mobile"), {QStringLiteral("CELL")}},
+        {QStringLiteral("pager"), {QStringLiteral("PAGER")}},
+        {QStringLiteral("work fax"), {QStringLiteral("WORK"), QStringLiteral("FAX")}},
+        {QStringLiteral("home fax"), {QStringLiteral("HOME"), QStringLiteral("FAX")}},
+        {QStringLiteral("fax"), {QStringLiteral("FAX")}},
+    };
+    if (kTypes.contains(lower))
+        value->types += kTypes.value(lower);
+    else if (!text.isEmpty())
+        value->label = text;
+}
+
+QChar Delimiter(const QString& text)
+{
+    const QString firstLine = text.left(text.indexOf(u'\n'));
+    QChar best = u',';
+    int bestCount = -1;
+    for (QChar d : {u',', u';', u'\t'}) {
+        int count = 0;
+        const QList<QStringList> rows = Csv::Parse(firstLine, d);
+        for (const QString& h : rows.value(0))
+            count += ColumnFor(h).known ? 1 : 0;
+        if (count > bestCount)
+            best = d, bestCount = count;
+    }
+    return best;
+}
+
+struct AddressParts {
+    QStringList parts = QStringList(7);  // vCard's order
+    QStringList streets = QStringList(3);
+    QString formatted;
+    CardValue value;
+};
+
+const QStringList kHeader = {
+    QStringLiteral("First Name"),    QStringLiteral("Last Name"),      QStringLiteral("Display Name"),
+    QStringLiteral("Nickname"),      QStringLiteral("Primary Email"),  QStringLiteral("Secondary Email"),
+    QStringLiteral("Screen Name"),   QStringLiteral("Work Phone"),     QStringLiteral("Home Phone"),
+    QStringLiteral("Fax Number"),    QStringLiteral("Pager Number"),   QStringLiteral("Mobile Number"),
+    QStringLiteral("Home Address"),  QStringLiteral("Home Address 2"), QStringLiteral("Home City"),
+    QStringLiteral("Home State"),    QStringLiteral("Home ZipCode"),   QStringLiteral("Home Country"),
+    QStringLiteral("Work Address"),  QStringLiteral("Work Address 2"), QStringLiteral("Work City"),
+    QStringLiteral("Work State"),    QStringLiteral("Work ZipCode"),   QStringLiteral("Work Country"),
+    QStringLiteral("Job Title"),     QStringLiteral("Department"),     QStringLiteral("Organization"),
+    QStringLiteral("Web Page 1"),    QStringLiteral("Web Page 2"),     QStringLiteral("Birth Year"),
+    QStringLiteral("Birth Month"),   QStringLiteral("Birth Day"),      QStringLiteral("Custom 1"),
+    QStringLiteral("Custom 2"),      QStringLiteral("Custom 3"),       QStringLiteral("Custom 4"),
+    QStringLiteral("Notes"),         QStringLiteral("Categories"),
+};
+
+}  // namespace
+
+namespace Csv {
+
+QList<QStringList> Parse(const QString& text, QChar delimiter, bool* unclosed)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;     // inside quotes
+    bool fieldStart = true;  // nothing of the field read yet
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < n && text[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+        } else if (c == delimiter) {
+            row.append(field);
+            field.clear();
+            fieldStart = true;
+        } else if (c == u'\r' || c == u'\n') {
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+            fieldStart = true;
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            field += c;
+            fieldStart = false;
+        }
+    }
+    if (unclosed)
+        *unclosed = quoted;
+    if (!fieldStart || !row.isEmpty())
+        rows.append(row << field);
+    return rows;
+}
+
+QString Quoted(const QString& field)
+{
+    QString out = field;
+    out.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+bool Read(const QByteArray& bytes, QList<Card>* cards, QStringList* messages)
+{
+    const QString text = TextBytes::Decode(TextBytes::WithoutBom(bytes));
+    const QChar delimiter = Delimiter(text);
+    bool unclosed = false;
+    const QList<QStringList> rows = Parse(text, delimiter, &unclosed);
+    if (rows.isEmpty())
+        return false;
+    const QStringList& header = rows.first();
+    QList<Column> columns;
+    bool namesAContact = false;
+    for (const QString& h : header) {
+        columns.append(ColumnFor(h));
+        namesAContact = namesAContact || NamesAContact(columns.last().role);
+    }
+    if (!namesAContact)
+        return false;
+    // Outlook separates its categories with ";"; Thunderbird's columns, which our export
+    // uses, have one class in the field.
+    const bool splitCategories = !header.contains(QStringLiteral("Primary Email"), Qt::CaseInsensitive);
+
+    QList<bool> unreadHasValue(columns.size(), false);
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        if (row.size() == 1 && row.first().trimmed().isEmpty())
+            continue;  // a blank line
+        if (row.size() != header.size()) {
+            QString message = QStringLiteral("Row %1 has %2 fields, the first line %3")
+                                  .arg(r + 1).arg(row.size()).arg(header.size());
+            if (row.size() > header.size())
+                message += QStringLiteral("; the last %1 are not read").arg(row.size() - header.size());
+            messages->append(message + u'.');
+        }
+        Card card;
+        std::map<QString, AddressParts> addresses;
+        QHash<QString, QString> groupTypes;
+        QStringList birth(3);
+        // Phones and e-mails wait for the row's end: Google's types may come after the values.
+        QList<std::tuple<Role, QString, CardValue>> pending;
+        for (qsizetype i = 0; i < columns.size() && i < row.size(); ++i) {
+            const QString& field = row[i];
+            if (field.isEmpty())
+                continue;
+            const Column& column = columns[i];
+            if (!column.known) {
+                unreadHasValue[i] = true;
+                continue;
+            }
+            const bool group = column.kind.contains(u' ');
+            auto typed = [&](const QString& value) {
+                CardValue v;
+                v.text = value;
+                v.label = column.label;
+                for (const QString& t : column.kind.split(u',', Qt::SkipEmptyParts)) {
+                    if (t == QLatin1String("PREF"))
+                        v.pref = 1;
+                    else if (!group)
+                        v.types.append(t);
+                }
+                return v;
+            };
+            switch (column.role) {
+            case Role::None:
+                break;
+            case Role::Last: card.last = field; break;
+            case Role::First: card.first = field; break;
+            case Role::Display: card.formatted = field; break;
+            case Role::Middle: card.extras.append({QStringLiteral("Middle name"), field}); break;
+            case Role::Nickname: card.extras.append({QStringLiteral("Nickname"), field}); break;
+            case Role::Prefix: card.extras.append({QStringLiteral("Name prefix"), field}); break;
+            case Role::Suffix: card.extras.append({QStringLiteral("Name suffix"), field}); break;
+            case Role::Company: card.company = field; break;
+            case Role::Department: card.extras.append({QStringLiteral("Department"), field}); break;
+            case Role::Title: card.extras.append({QStringLiteral("Title"), field}); break;
+            case Role::WebPage: card.extras.append({QStringLiteral("Web page"), field}); break;
+            case Role::Birthday: card.extras.append({QStringLiteral("Birthday"), field}); break;
+            case Role::BirthYear: birth[0] = field; break;
+            case Role::BirthMonth: birth[1] = field; break;
+            case Role::BirthDay: birth[2] = field; break;
+            case Role::Notes: card.note = field; break;
+            case Role::Categories:
+                for (const QString& c : splitCategories ? field.split(u';') : QStringList{field}) {
+                    if (!c.trimmed().isEmpty())
+                        card.categories.append(splitCategories ? c.trimmed() : c);
+                }
+                break;
+            case Role::Groups:
+                for (QString g : GoogleValues(field)) {
+                    g = g.trimmed();
+                    if (g.startsWith(QLatin1String("* ")))
+                        g = g.mid(2);
+                    // Google's own groups, which every contact is in.
+                    if (g != QLatin1String("myContacts") && g != QLatin1String("starred"))
+                        card.categories.append(g);
+                }
+                break;
+            case Role::GroupType: groupTypes.insert(column.kind, field); break;
+            case Role::Email:
+            case Role::Phone:
+                for (const QString& v : group ? GoogleValues(field) : QStringList{field})
+                    pending.append({column.role, group ? column.kind : QString(), typed(v)});
+                break;
+            case Role::PoBox: case Role::Extended: case Role::Street: case Role::Street2: case Role::Street3:
+            case Role::City: case Role::Region: case Role::Code: case Role::Country: case Role::Formatted: {
+                AddressParts& a = addresses[column.kind];
+                if (!group)
+                    a.value.types = column.kind == QLatin1String("OTHER") ? QStringList() : QStringList{column.kind};
+                switch (column.role) {
+                case Role::PoBox: a.parts[0] = field; break;
+                case Role::Extended: a.parts[1] = field; break;
+                case Role::Street: a.streets[0] = field; break;
+                case Role::Street2: a.streets[1] = field; break;
+                case Role::Street3: a.streets[2] = field; break;
+                case Role::City: a.parts[3] = field; break;
+                case Role::Region: a.parts[4] = field; break;
+                case Role::Code: a.parts[5] = field; break;
+                case Role::Country: a.parts[6] = field; break;
+                default: a.formatted = field; break;
+                }
+                break;
+            }
+            }
+        }
+        for (auto& [role, group, v] : pending) {
+            if (groupTypes.contains(group))
+                ApplyGroupType(groupTypes.value(group), &v);
+            (role == Role::Phone ? card.phones : card.emails).append(v);
+        }
+        for (auto& [kind, a] : addresses) {
+            if (groupTypes.contains(kind))
+                ApplyGroupType(groupTypes.value(kind), &a.value);
+            a.streets.removeAll(QString());
+            a.parts[2] = a.streets.join(QStringLiteral("\r\n"));
+            // Google's formatted address is the whole address as its owner wrote it.
+            a.value.text = a.formatted.trimmed().isEmpty() ? CardMapping::AddressText(a.parts) : CardMapping::CrLf(a.formatted);
+            if (!a.value.text.trimmed().isEmpty())
+                card.addresses.append(a.value);
+        }
+        if (!birth.join(QString()).trimmed().isEmpty())
+            card.extras.append({QStringLiteral("Birthday"), birth.join(u'-')});
+        cards->append(card);
+    }
+    QStringList unread;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (unreadHasValue[i])
+            unread.append(u'"' + header[i] + u'"');
+    }
+    if (!unread.isEmpty())
+        messages->append(QStringLiteral("Columns not read: %1.").arg(unread.join(QStringLiteral(", "))));
+    if (unclosed)
+        messages->append(QStringLiteral("A quoted field is not closed; it runs to the end of the file."));
+    return true;
+}
+
+QByteArray Write(const QList<ContactRecord>& records)
+{
+    QStringList quotedHeader;
+    for (const QString& h : kHeader)
+        quotedHeader.append(Quoted(h));
+    QString out = quotedHeader.join(u',') + QStringLiteral("\r\n");
+    for (const ContactRecord& record : records) {
+        const CardMapping::Fields f = CardMapping::FromRecord(record);
+        QStringList row(kHeader.size());
+        auto set = [&](const char* column, const QString& value) { row[kHeader.indexOf(QLatin1String(column))] = value; };
+        set("First Name", f.first);
+        set("Last Name", f.last);
+        set("Display Name", TrimBlanks(TrimBlanks(f.first) + u' ' + TrimBlanks(f.last)));
+        set("Primary Email", f.email);
+        set("Work Phone", f.phone1);
+        set("Home Phone", f.phone2);
+        set("Fax Number", f.fax);
+        set("Home Address", f.homeAddress);
+        set("Work Address", f.businessAddress);
+        set("Organization", f.company);
+        set("Notes", f.notes);
+        set("Categories", f.klass);
+        for (QString& field : row)
+            field = Quoted(field);
+        out += row.join(u',') + QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
+}
+
+}  // namespace Csv

@@ -1,0 +1,66 @@
+// The file's kind told by its content, its cards fitted into records, and the file's report.
+#include "Interchange.h"
+
+#include "CardMapping.h"
+#include "Csv.h"
+#include "VCard.h"
+
+namespace {
+
+// A card's place in its file for the report: "Card 3" or "Row 4" (the first line is row 1).
+QString Where(bool csv, qsizetype index)
+{
+    return csv ? QStringLiteral("Row %1").arg(index + 2) : QStringLiteral("Card %1").arg(index + 1);
+}
+
+}  // namespace
+
+namespace Interchange {
+
+ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
+{
+    ReadResult result;
+    if (bytes.trimmed().isEmpty()) {
+        result.error = QStringLiteral("%1 is empty.").arg(fileName);
+        return result;
+    }
+    QList<Card> cards;
+    QStringList messages;
+    const bool vcard = VCard::LooksLikeVCard(bytes);
+    if (vcard) {
+        cards = VCard::Read(bytes, &messages);
+    } else if (!Csv::Read(bytes, &cards, &messages)) {
+        result.error = QStringLiteral("%1 is neither a vCard file nor a CSV file with column names this program knows.")
+                           .arg(fileName);
+        return result;
+    }
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        const std::optional<ImportedContact> contact = CardMapping::ToRecord(cards[i]);
+        if (!contact) {
+            result.fileMessages.append(QStringLiteral("%1 has no name and no company; it is not read.").arg(Where(!vcard, i)));
+            continue;
+        }
+        for (const QString& m : std::as_const(cards[i].messages))
+            result.fileMessages.append(QStringLiteral("%1 (%2): %3").arg(Where(!vcard, i), contact->name, m));
+        result.contacts.append(*contact);
+    }
+    result.fileMessages = messages + result.fileMessages;
+    if (result.contacts.isEmpty()) {
+        result.error = QStringLiteral("%1 holds no contact that could be read.").arg(fileName);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+QByteArray WriteVCard(const QList<ContactRecord>& records, int version)
+{
+    return VCard::Write(records, version);
+}
+
+QByteArray WriteCsv(const QList<ContactRecord>& records)
+{
+    return Csv::Write(records);
+}
+
+}  // namespace Interchange

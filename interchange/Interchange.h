@@ -1,0 +1,56 @@
+// Reading and writing contacts as vCard and CSV: the calls the import and export use.
+#pragma once
+
+#include "ContactRecord.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// One contact read from a file, with what the reading did to it. Each list holds lines for
+/// the user, e.g. "Mobile: +1 905 555 1234".
+struct ImportedContact {
+    ContactRecord record;
+    /// The name text the report shows it by ("Smith, Anna").
+    QString name;
+    /// What had no field of its own or was longer than its field, and so went into the notes.
+    QStringList movedToNotes;
+    /// What did not fit into the notes either; it is not in the record.
+    QStringList notTaken;
+    /// Characters Windows-1252 cannot hold, by field ("Last name: ł"); each became "?".
+    QStringList unrepresentable;
+};
+
+/// What one file gave.
+struct ReadResult {
+    QList<ImportedContact> contacts;
+    /// Lines about the file as a whole: cards without any name (not read), items skipped
+    /// (pictures, properties or columns this program has no use for), rows of the wrong length.
+    QStringList fileMessages;
+    /// False when the file could not be read at all; error says why.
+    bool ok = false;
+    QString error;
+};
+
+namespace Interchange {
+
+/// Reads every contact of a vCard file (2.1, 3.0 or 4.0, one or many cards) or a CSV file
+/// (the columns of Thunderbird, Google, Outlook and our own export), told apart by their
+/// content; fileName only names the file in messages. Each contact is mapped to the record as
+/// described in CardMapping.h. Returns ok false with the error for an empty file, a file that
+/// is neither, or one that holds no contact; never throws.
+ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName);
+
+/// The records as one vCard file of version 3 or 4 (any other number is taken as 3): UTF-8,
+/// CR LF line ends, folded at 75 octets. Reading it back gives the same records byte for
+/// byte, as long as the Business field holds the company and the address joined by "//", as
+/// the program stores it, and no field holds a NUL or a CR or LF outside a CR LF pair.
+QByteArray WriteVCard(const QList<ContactRecord>& records, int version);
+
+/// The records as a CSV file in Thunderbird's columns, with a "Categories" column for the
+/// class: UTF-8 without BOM, CR LF line ends, every field quoted. Reads back byte for byte
+/// under the same conditions as WriteVCard (a NUL is kept).
+QByteArray WriteCsv(const QList<ContactRecord>& records);
+
+}  // namespace Interchange
