@@ -216,11 +216,12 @@ QString ExtraLabel(const QByteArray& name)
     return QString();
 }
 
-// Properties that say nothing about the contact: the card's frame, its maker and version.
+// Properties that say nothing about the contact: the card's frame, its maker and version,
+// Apple's labels (taken with their group) and display hints.
 bool IsHousekeeping(const QByteArray& name)
 {
     static const QList<QByteArray> kNames = {"BEGIN", "END", "VERSION", "PRODID", "REV", "UID", "KIND",
-                                             "X-ABLABEL", "X-ABSHOWAS", "X-ABUID", "SORT-STRING"};
+                                             "X-ABLABEL", "X-ABADR", "X-ABSHOWAS", "X-ABUID", "SORT-STRING"};
     return kNames.contains(name);
 }
 
