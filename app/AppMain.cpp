@@ -10,6 +10,10 @@
 
 #include <QApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 bool HasGraphicalDisplay()
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -28,6 +32,12 @@ bool HasGraphicalDisplay()
 
 int Main()
 {
+#ifdef __GLIBC__
+    // Big blocks (the lists' lines, a file read whole) are mapped on their own and go back to
+    // the system when freed. glibc would raise that threshold to the size of the first big
+    // block freed, and a re-index's blocks would then stay in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     SetNoticeSink([](const QString& text) { MsgBox(text); });
     QString error;
     if (!CheckPhoneBookDir(&error)) {

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <time.h>
@@ -60,13 +61,15 @@ double Median(std::vector<double> v)
 // the memory taken.
 struct FirstPaint : QObject {
     QString name;
+    // What runs once the first paint is done; the program then ends.
+    std::function<void(QWidget*)> then;
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Paint && o->objectName() == name) {
             // The paint itself runs after this filter: let it finish first.
-            QTimer::singleShot(0, [] {
-                std::printf("%lld %.1f\n", MonotonicNs(), ResidentMB());
-                std::fflush(stdout);
+            auto* window = static_cast<QWidget*>(o);
+            QTimer::singleShot(0, [this, window] {
+                then(window);
                 QCoreApplication::exit(0);
             });
             qApp->removeEventFilter(this);
@@ -75,13 +78,22 @@ struct FirstPaint : QObject {
     }
 };
 
-// The program's own start, as its main runs it, on the phone book in dir.
-int StartOnly(int argc, char* argv[], const QString& dir)
+void PrintPaintedMoment(QWidget*)
+{
+    std::printf("%lld %.1f\n", MonotonicNs(), ResidentMB());
+    std::fflush(stdout);
+}
+
+// The program's own start, as its main runs it, on the phone book in dir, up to the first
+// paint of its main window; then does what then does there.
+int RunProgram(int argc, char* argv[], const QString& dir, const std::function<void(QWidget*)>& then)
 {
     QApplication app(argc, argv);
     qputenv("KRO_PHON_DIR", QFile::encodeName(dir));
+    MsgBoxSeam::Begin();
     FirstPaint probe;
     probe.name = QStringLiteral("Phone");
+    probe.then = then;
     app.installEventFilter(&probe);
     return Main();
 }
@@ -179,9 +191,51 @@ int BareWindow(int argc, char* argv[], const QString& path)
     }
     FirstPaint probe;
     probe.name = window.objectName();
+    probe.then = PrintPaintedMoment;
     app.installEventFilter(&probe);
     window.show();
     return QApplication::exec();
+}
+
+// Clicks on entry lines to the filled boxes, and the memory before and after a Reindex, in
+// the running program's window.
+void UseWindow(QWidget* window)
+{
+    auto* phone = static_cast<Phone*>(window);
+    QListView* names = phone->Out1[0];
+    const NameListModel& lines = phone->Lists.Out[0];
+    std::mt19937 rng(5);
+    std::vector<double> clicks;
+    for (int i = 0; i < 500; ++i) {
+        const int row = int(rng() % uint32_t(lines.Count()));
+        if (!ListRules::IsEntryLine(lines.Line(row)))
+            continue;
+        QElapsedTimer t;
+        t.start();
+        names->setCurrentIndex(lines.index(row));
+        clicks.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (phone->tLName->text().isEmpty()) {
+            std::fprintf(stderr, "line %d did not show its entry\n", row);
+            std::exit(1);
+        }
+    }
+    QApplication::processEvents();
+    const double before = ResidentMB();
+    const int reindex = int(lines.AllLines().indexOf("Reindex"));
+    names->setCurrentIndex(lines.index(reindex));
+    phone->Out1_Click(kNamesList);
+    QApplication::processEvents();
+    const double after = ResidentMB();
+    const QStringList shown = MsgBoxSeam::TakeShown();
+    phone->Lists.ListsChanged = false;
+
+    std::printf("click on a line to its entry  median %.3f ms, max %.3f ms of %zu (target 2 ms)\n", Median(clicks),
+                *std::max_element(clicks.begin(), clicks.end()), clicks.size());
+    std::printf("resident memory, 100,000      %.0f MB before a Reindex, %.0f MB after = %+.0f %% (target 10 %%)\n",
+                before, after, (after / before - 1) * 100);
+    if (!shown.isEmpty())
+        std::printf("messages shown: %s\n", qPrintable(shown.join(QStringLiteral(" | "))));
+    std::fflush(stdout);
 }
 
 struct Start {
@@ -241,7 +295,9 @@ bool MakeBook(const QString& dir, int contacts)
 int main(int argc, char* argv[])
 {
     if (argc == 3 && std::string(argv[1]) == "--start-only")
-        return StartOnly(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return RunProgram(argc, argv, QString::fromLocal8Bit(argv[2]), PrintPaintedMoment);
+    if (argc == 3 && std::string(argv[1]) == "--use")
+        return RunProgram(argc, argv, QString::fromLocal8Bit(argv[2]), UseWindow);
     if (argc == 3 && std::string(argv[1]) == "--bare")
         return BareWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
 
@@ -249,9 +305,10 @@ int main(int argc, char* argv[])
     const bool million = app.arguments().contains(QStringLiteral("--million"));
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
     const QDir base(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path());
-    std::vector<Book> books(2);
-    books[0] = {QStringLiteral("10,000"), base.filePath(QStringLiteral("book-10k")), 10000, {}, {}};
-    books[1] = {QStringLiteral("100,000"), base.filePath(QStringLiteral("book-100k")), 100000, {}, {}};
+    std::vector<Book> books(3);
+    books[0] = {QStringLiteral("no"), base.filePath(QStringLiteral("book-0")), 0, {}, {}};
+    books[1] = {QStringLiteral("10,000"), base.filePath(QStringLiteral("book-10k")), 10000, {}, {}};
+    books[2] = {QStringLiteral("100,000"), base.filePath(QStringLiteral("book-100k")), 100000, {}, {}};
     if (million)
         books.push_back({QStringLiteral("1,000,000"), base.filePath(QStringLiteral("book-1m")), 1000000, {}, {}});
     std::printf("books shaped like users' books (seed %u)\n", bench::kSeed);
@@ -307,48 +364,18 @@ int main(int argc, char* argv[])
                     Median(book.mb) - Median(bare.mb));
     }
     std::printf("  (targets: 100,000 at most 1.3 x and bare + 20 MB; 1,000,000 at most 400 ms and 200 MB)\n");
+    std::printf("  against the program on no contacts: 100,000 %.2f x", Median(books[2].ms) / Median(books[0].ms));
+    if (million)
+        std::printf(", 1,000,000 %.2f x", Median(books[3].ms) / Median(books[0].ms));
+    std::printf("\n");
 
-    // Clicks on entry lines and a Reindex, in the running window on the 100,000 book.
-    SetProgramDir(books[1].dir);
-    if (!OpenDataFile())
+    // Clicks on entry lines and a Reindex, in the running window on the 100,000 book, in a
+    // process of their own, which has held no other book.
+    QProcess use;
+    use.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    use.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--use"), books[2].dir});
+    if (!use.waitForFinished(600000) || use.exitCode() != 0)
         return 1;
-    auto phone = std::make_unique<Phone>();
-    phone->show();
-    QApplication::processEvents();
-    QListView* names = phone->Out1[0];
-    const NameListModel& lines = phone->Lists.Out[0];
-    std::mt19937 rng(5);
-    std::vector<double> clicks;
-    for (int i = 0; i < 500; ++i) {
-        const int row = int(rng() % uint32_t(lines.Count()));
-        if (!ListRules::IsEntryLine(lines.Line(row)))
-            continue;
-        QElapsedTimer t;
-        t.start();
-        names->setCurrentIndex(lines.index(row));
-        clicks.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (phone->tLName->text().isEmpty()) {
-            std::fprintf(stderr, "line %d did not show its entry\n", row);
-            return 1;
-        }
-    }
-    QApplication::processEvents();
-    const double before = ResidentMB();
-    const int reindex = int(lines.AllLines().indexOf("Reindex"));
-    names->setCurrentIndex(lines.index(reindex));
-    phone->Out1_Click(kNamesList);
-    QApplication::processEvents();
-    const double after = ResidentMB();
-    const QStringList shown = MsgBoxSeam::TakeShown();
-    phone->Lists.ListsChanged = false;
-    phone.reset();
-    CloseDataFile();
-
-    std::printf("click on a line to its entry  median %.3f ms, max %.3f ms of %zu (target 2 ms)\n", Median(clicks),
-                *std::max_element(clicks.begin(), clicks.end()), clicks.size());
-    std::printf("resident memory, 100,000      %.0f MB before a Reindex, %.0f MB after = %+.0f %% (target 10 %%)\n",
-                before, after, (after / before - 1) * 100);
-    if (!shown.isEmpty())
-        std::printf("messages shown: %s\n", qPrintable(shown.join(QStringLiteral(" | "))));
+    std::printf("%s", use.readAllStandardOutput().constData());
     return 0;
 }
