@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,8 @@ struct OpenFile {
     sqlite3_stmt* update = nullptr;
     sqlite3_stmt* remove = nullptr;
     bool walking = false;  // walk has a row after the one Get Next returned last
+    bool transaction = false;      // between BeginTransaction and its End or Abort
+    bool transactionLost = false;  // SQLite rolled the transaction back after a failed write
     std::array<char, Btr::kKeySize> walkKey{};
 };
 
@@ -313,17 +316,56 @@ void StopWalk(OpenFile& f)
     f.walking = false;
 }
 
-// Runs a write statement as one transaction of its own.
+// Runs a write statement as one transaction of its own, or as a part of the one under way.
 short Write(OpenFile& f, sqlite3_stmt* s)
 {
     StopWalk(f);
+    if (f.transactionLost) {
+        sqlite3_clear_bindings(s);
+        return Btr::IoError;
+    }
     const int rc = sqlite3_step(s);
     const int changes = sqlite3_changes(f.db);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    // A full disk or an I/O error may make SQLite roll the whole transaction back, or only
+    // the statement: either way the transaction is given up, and the writes after it must not
+    // go on one by one as transactions of their own.
+    if (f.transaction && ((rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT) || sqlite3_get_autocommit(f.db) != 0)) {
+        f.transactionLost = true;
+        const short status = StatusOf(rc);
+        return status == Btr::Success ? Btr::IoError : status;
+    }
     if (rc != SQLITE_DONE)
         return StatusOf(rc);
     return changes == 1 ? Btr::Success : Btr::NoCurrentRecord;
+}
+
+short Transaction(OpenFile& f, short op)
+{
+    StopWalk(f);
+    if (op == Btr::BeginTransaction) {
+        if (f.transaction)
+            return Btr::TransactionActive;
+        const short status = StatusOf(Exec(f.db, "BEGIN IMMEDIATE"));
+        f.transaction = status == Btr::Success;
+        f.transactionLost = false;
+        return status;
+    }
+    if (!f.transaction)
+        return Btr::NoTransaction;
+    const bool lost = std::exchange(f.transactionLost, false);
+    f.transaction = false;
+    short status = Btr::Success;
+    if (op == Btr::EndTransaction && !lost) {
+        status = StatusOf(Exec(f.db, "COMMIT"));
+    } else if (op == Btr::EndTransaction) {
+        status = Btr::IoError;
+    }
+    // A COMMIT that failed may leave the transaction open: nothing of it is to be kept.
+    if (sqlite3_get_autocommit(f.db) == 0)
+        Exec(f.db, "ROLLBACK");
+    return status;
 }
 
 // Hands the row that statement s stands on to the caller and makes it the current record.
@@ -423,6 +465,8 @@ short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short*
         std::memset(posBlock, 0, Btr::kPosBlockSize);
         return Btr::Success;
     }
+    if (operation == Btr::BeginTransaction || operation == Btr::EndTransaction || operation == Btr::AbortTransaction)
+        return Transaction(*f, operation);
     if (keyNumber != 0)
         return Btr::InvalidKeyNumber;
     if (dataBuffer == nullptr || dataLength == nullptr

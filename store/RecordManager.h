@@ -2,7 +2,7 @@
 //
 // One table holds the 2000-byte records; key 0 is bytes 0..59, unique, ascending by unsigned
 // byte value. Every Insert, Update and Delete is one transaction and is on disk when the call
-// returns. An open file is held exclusively until Close, so a second program on the same
+// returns, unless it is part of a transaction begun with BeginTransaction. An open file is held exclusively until Close, so a second program on the same
 // file is refused with FileLocked instead of sharing it.
 #pragma once
 
@@ -19,6 +19,9 @@ enum Operation : short {
     GetEqual = 5,
     GetNext = 6,
     GetFirst = 12,
+    BeginTransaction = 19,
+    EndTransaction = 20,
+    AbortTransaction = 21,
 };
 
 // Statuses, numbered as classic keyed record managers number them.
@@ -36,6 +39,8 @@ constexpr short NotStarted = 20;
 constexpr short KeyBufferTooShort = 21;
 constexpr short DataBufferTooShort = 22;
 constexpr short NotADataFile = 30;
+constexpr short TransactionActive = 37;
+constexpr short NoTransaction = 39;
 constexpr short AccessDenied = 46;
 constexpr short FileLocked = 85;
 
@@ -76,6 +81,13 @@ short WBtrvInit(const char* options);
 ///   position, in key order. A Get copies the record into dataBuffer and its key into
 ///   keyBuffer (at most keyLength bytes). A failed Get leaves no current record, so a
 ///   following Update or Delete gives NoCurrentRecord instead of touching another entry.
+/// - BeginTransaction, EndTransaction, AbortTransaction: the Inserts, Updates and Deletes
+///   between Begin and End are one transaction of the file, on disk when End returns, or
+///   none of them: after Abort, a Close without End, a crash, or a failed End. Begin while
+///   one is under way: TransactionActive; End or Abort without Begin: NoTransaction. A write
+///   that fails inside a transaction for anything but a duplicate key (a full disk, an I/O
+///   error) costs the whole of it: every later write of it is refused with IoError, End
+///   tells IoError, and nothing of it is kept.
 /// Returns one of the statuses above.
 short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short* dataLength,
               char* keyBuffer, short keyLength, short keyNumber);

@@ -1,6 +1,7 @@
 // The record manager: operations and statuses, key order, duplicates, files it refuses,
 // a file left with its log, a second program on the same file, and crash safety.
 #include "RecordManager.h"
+#include "FullDisk.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
 
@@ -478,6 +479,102 @@ private Q_SLOTS:
         QCOMPARE(last(), std::int64_t(0));
         QCOMPARE(m_db.Call(Btr::Insert, Record("Baker", "Bo")), Btr::Success);
         QVERIFY(last() > 0);
+    }
+
+    // The writes between Begin and End are kept all together, or after an Abort, a Close
+    // without End or a writer killed before End, none of them.
+    void transactions_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QStringList>("kept");
+        const QStringList before = {QStringLiteral("Before"), QStringLiteral("Kept")};
+        const QStringList after = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("Kept")};
+        QTest::newRow("End") << "end" << after;
+        QTest::newRow("Abort") << "abort" << before;
+        QTest::newRow("Close without End") << "close" << before;
+        QTest::newRow("writer killed before End") << "kill" << before;
+    }
+    void transactions()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QStringList, kept);
+        const auto names = [](Db& db) {
+            QStringList out;
+            for (const QByteArray& key : db.Walk())
+                out.append(QString::fromLatin1(key.left(30).trimmed()));
+            return out;
+        };
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Before", "n")), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Kept", "n")), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::EndTransaction), Btr::NoTransaction);
+        QCOMPARE(m_db.Call(Btr::AbortTransaction), Btr::NoTransaction);
+        const auto write = [](Db& db) {
+            return db.Call(Btr::BeginTransaction) == Btr::Success && db.Call(Btr::BeginTransaction) == Btr::TransactionActive
+                && db.Call(Btr::Insert, Record("A", "n")) == Btr::Success
+                && db.Call(Btr::Insert, Record("B", "n")) == Btr::Success
+                && db.Call(Btr::Insert, Record("A", "n")) == Btr::DuplicateKey
+                && db.Call(Btr::GetEqual, {}, Record("Before", "n").left(60)) == Btr::Success
+                && db.Call(Btr::Delete) == Btr::Success;
+        };
+        if (ending == QStringLiteral("kill")) {
+            QCOMPARE(m_db.Close(), Btr::Success);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                Db writer;
+                if (writer.Open(m_path) != Btr::Success || !write(writer))
+                    _exit(1);
+                ::kill(getpid(), SIGKILL);
+            }
+            int st = 0;
+            QCOMPARE(waitpid(pid, &st, 0), pid);
+            QVERIFY(WIFSIGNALED(st));
+        } else {
+            QVERIFY(write(m_db));
+            if (ending == QStringLiteral("end"))
+                QCOMPARE(m_db.Call(Btr::EndTransaction), Btr::Success);
+            if (ending == QStringLiteral("abort")) {
+                QCOMPARE(m_db.Call(Btr::AbortTransaction), Btr::Success);
+                QCOMPARE(names(m_db), kept);
+            }
+            QCOMPARE(m_db.Close(), Btr::Success);
+        }
+        QCOMPARE(m_db.Open(m_path), Btr::Success);
+        QCOMPARE(names(m_db), kept);
+        // A new transaction can begin after any ending.
+        QCOMPARE(m_db.Call(Btr::BeginTransaction), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::AbortTransaction), Btr::Success);
+    }
+
+    // A transaction the disk has no room for is given up whole: no write of it is kept, not
+    // even those that went in before the disk was full, nor one tried after room was made.
+    void transactionOnAFullDisk()
+    {
+        FullDisk disk;
+        if (!disk.Mount(1024))
+            QSKIP("mounting a small file system needs root");
+        const QString path = disk.Path() + QStringLiteral("/Kro_Phon.dta");
+        const QString ballast = disk.Path() + QStringLiteral("/ballast");
+        QVERIFY(Write(path, {}));
+        QVERIFY(Write(ballast, QByteArray(256 * 1024, 'x')));
+        Db db;
+        QCOMPARE(db.Open(path), Btr::Success);
+        QCOMPARE(db.Call(Btr::Insert, Record("Before", "n")), Btr::Success);
+        QCOMPARE(db.Call(Btr::BeginTransaction), Btr::Success);
+        // More than SQLite's cache holds, so that its pages go to the disk before the End.
+        int failedAt = -1;
+        for (int i = 0; i < 4000 && failedAt < 0; ++i) {
+            if (db.Call(Btr::Insert, Record("Entry " + QByteArray::number(i), "n")) != Btr::Success)
+                failedAt = i;
+        }
+        QVERIFY(failedAt > 0);
+        QVERIFY(QFile::remove(ballast));
+        QCOMPARE(db.Call(Btr::Insert, Record("Later", "n")), Btr::IoError);
+        QCOMPARE(db.Call(Btr::EndTransaction), Btr::IoError);
+        QCOMPARE(db.Walk(), QList<QByteArray>{Record("Before", "n").left(60)});
+        QCOMPARE(db.Close(), Btr::Success);
+        QCOMPARE(db.Open(path), Btr::Success);
+        QCOMPARE(db.Walk(), QList<QByteArray>{Record("Before", "n").left(60)});
+        QCOMPARE(db.Close(), Btr::Success);
     }
 
     void crashSafety()
