@@ -1,6 +1,7 @@
 // The program's start-up sequence.
 #include "AppMain.h"
 
+#include "FreedMemory.h"
 #include "MessageBox.h"
 #include "NameLists.h"
 #include "Phone.h"
@@ -10,9 +11,6 @@
 
 #include <QApplication>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 bool HasGraphicalDisplay()
 {
@@ -32,12 +30,7 @@ bool HasGraphicalDisplay()
 
 int Main()
 {
-#ifdef __GLIBC__
-    // Big blocks (the lists' lines, a file read whole) are mapped on their own and go back to
-    // the system when freed. glibc would raise that threshold to the size of the first big
-    // block freed, and a re-index's blocks would then stay in the heap for good.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
+    MapBigBlocksAlone();
     SetNoticeSink([](const QString& text) { MsgBox(text); });
     QString error;
     if (!CheckPhoneBookDir(&error)) {

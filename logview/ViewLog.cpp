@@ -7,6 +7,7 @@
 #include "EnterKey.h"
 #include "EntryFilter.h"
 #include "Fonts.h"
+#include "FreedMemory.h"
 #include "Help.h"
 #include "LogSearch.h"
 #include "LogText.h"
@@ -19,8 +20,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
-
-#include <malloc.h>
 
 #include <array>
 #include <utility>
@@ -116,7 +115,7 @@ void ViewLog::Form_Load()
     // The log's lines, read one by one, took small blocks (some 70 MB for a 20 MB log) that the
     // allocator would keep for the process after they are freed; they go back to the system
     // before the box takes its copy of the text.
-    malloc_trim(0);
+    GiveBackFreedMemory();
     Text1->SetText(LoadedText);
     Text1->setReadOnly(!whole);
     QApplication::restoreOverrideCursor();

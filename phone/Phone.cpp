@@ -3,6 +3,7 @@
 
 #include "About.h"
 #include "Cp1252.h"
+#include "FreedMemory.h"
 #include "Help.h"
 #include "MessageBox.h"
 #include "SerialLine.h"  // complete for MSComm, which the constructor must be able to destroy
@@ -106,8 +107,12 @@ void Phone::b_Exit_Click()
 
 void Phone::b_ViewLog_Click()
 {
-    ViewLog viewer(this);
-    viewer.exec();
+    {
+        ViewLog viewer(this);
+        viewer.exec();
+    }
+    // The box of a big log leaves some hundred megabytes freed behind.
+    GiveBackFreedMemory();
 }
 
 void Phone::b_Help_Click()

@@ -2,6 +2,7 @@
 #include "NameLists.h"
 
 #include "Cp1252.h"
+#include "FreedMemory.h"
 #include "ProgramDir.h"
 #include "RecordManager.h"
 #include "WholeFile.h"
@@ -10,9 +11,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -350,11 +348,8 @@ NameLists::Rebuilt NameLists::RebuildLists()
     old = {};
     for (size_t k = 0; k < 3; ++k)
         Out[k].EndReplace(Packed(builders[k].Take()));
-#ifdef __GLIBC__
-    // The filing threads freed what they built in their own heaps, which the C library keeps
-    // for them unless told to give it back.
-    malloc_trim(0);
-#endif
+    // The filing threads freed what they built in their own heaps.
+    GiveBackFreedMemory();
     // Every list now holds every entry of the file, whatever its side file held, and the
     // files that could not be read get the rebuilt lists at exit.
     const bool repaired = std::find(m_unreadable.begin(), m_unreadable.end(), true) != m_unreadable.end();
