@@ -338,7 +338,7 @@ int main(int argc, char* argv[])
     // Start-ups in turns, so that a busy moment of the machine spoils no one figure more than
     // the others; the first round warms the file cache and is not counted.
     Book bare{QStringLiteral("bare Qt window"), {}, 0, {}, {}};
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < 11; ++round) {
         Start s;
         if (!StartOnce({QStringLiteral("--bare"), controls}, &s))
             return 1;
@@ -356,12 +356,16 @@ int main(int argc, char* argv[])
         }
     }
     std::printf("platform                      %s\n", qPrintable(QGuiApplication::platformName()));
-    std::printf("start-up to first paint, median of %zu, and the memory then taken\n", bare.ms.size());
-    std::printf("  %-26s  %5.0f ms          %5.0f MB\n", qPrintable(bare.label), Median(bare.ms), Median(bare.mb));
+    std::printf("start-up to first paint, median (best) of %zu, and the memory then taken\n", bare.ms.size());
+    const double floor = Median(bare.ms);
+    const double floorBest = *std::min_element(bare.ms.begin(), bare.ms.end());
+    std::printf("  %-26s  %4.0f (%3.0f) ms                  %4.0f MB\n", qPrintable(bare.label), floor, floorBest,
+                Median(bare.mb));
     for (const Book& book : books) {
-        std::printf("  %-9s contacts          %5.0f ms = %.2f x  %5.0f MB = bare + %.0f MB\n", qPrintable(book.label),
-                    Median(book.ms), Median(book.ms) / Median(bare.ms), Median(book.mb),
-                    Median(book.mb) - Median(bare.mb));
+        const double best = *std::min_element(book.ms.begin(), book.ms.end());
+        std::printf("  %-9s contacts          %4.0f (%3.0f) ms = %.2f (%.2f) x  %4.0f MB = bare + %.0f MB\n",
+                    qPrintable(book.label), Median(book.ms), best, Median(book.ms) / floor, best / floorBest,
+                    Median(book.mb), Median(book.mb) - Median(bare.mb));
     }
     std::printf("  (targets: 100,000 at most 1.3 x and bare + 20 MB; 1,000,000 at most 400 ms and 200 MB)\n");
     std::printf("  against the program on no contacts: 100,000 %.2f x", Median(books[2].ms) / Median(books[0].ms));

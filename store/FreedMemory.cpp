@@ -1,6 +1,8 @@
 // glibc's tuning; other C libraries are left to their own ways.
 #include "FreedMemory.h"
 
+#include <cstdlib>  // defines __GLIBC__ with glibc
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif

@@ -1,4 +1,5 @@
 // Store start-up and status messages, file names without regard to case, a new phone book.
+#include "FreedMemory.h"
 #include "NewPhoneBook.h"
 #include "ProgramDir.h"
 #include "RecordManager.h"
@@ -7,6 +8,11 @@
 #include "Unprivileged.h"
 
 #include <QtTest>
+
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 class TestStore : public QObject {
     Q_OBJECT
@@ -120,6 +126,30 @@ private Q_SLOTS:
         for (const QString& name : present)
             QVERIFY(Write(m_dir->filePath(name), "x"));
         QCOMPARE(ProgramFile(asked), m_dir->filePath(found));
+    }
+
+    // After a big block is freed, glibc keeps blocks of its size in the heap; tuned, it still
+    // maps each big block on its own, so that freeing one gives its memory back.
+    void bigBlocksAreMappedAlone()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer's allocator stands in for glibc's");
+#elif defined(__GLIBC__)
+        // Sizes no free piece of the heap holds, so that the heap cannot serve them itself.
+        // The blocks are kept where the compiler must store them, so that it keeps each malloc.
+        static void* volatile block = nullptr;
+        MapBigBlocksAlone();
+        block = std::malloc(24 << 20);
+        std::free(block);
+        const size_t before = mallinfo2().hblkhd;
+        block = std::malloc(12 << 20);
+        const size_t during = mallinfo2().hblkhd;
+        std::free(block);
+        QVERIFY2(during >= before + (12 << 20), qPrintable(QString::number(during - before)));
+        QCOMPARE(mallinfo2().hblkhd, before);
+#else
+        QSKIP("tuned for glibc only");
+#endif
     }
 
     void newPhoneBook()
