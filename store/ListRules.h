@@ -93,9 +93,10 @@ private:
 /// lines again, all in one block (LineBlock).
 Lines Packed(const Lines& lines);
 
-/// The lines of a side file, in one block (LineBlock): lines end with CR LF, LF or CR; a line beginning with "-" is an
-/// entry line of four blanks and the rest, every other line is taken as it stands and is
-/// also added to *unmarked when given. The list has room for room more lines.
+/// The lines of a side file, in one block (LineBlock): lines end with CR LF, LF or CR; a line
+/// beginning with "-" is an entry line of four blanks and the rest, every other line is taken
+/// as it stands and is also added to *unmarked when given. The list has room for room more
+/// lines.
 Lines ParseSideFile(QByteArrayView bytes, Lines* unmarked = nullptr, qsizetype room = 0);
 /// The keys an entry line may stand for, the likeliest first: the line's name text (after the
 /// company and ": " in the Company list) split into last and first name at a ", ", each padded

@@ -51,10 +51,6 @@ SideFile LoadSideFile(const QString& path, int k)
     return file;
 }
 
-}  // namespace
-
-namespace {
-
 // The three side files, each read in a thread of its own; files[k] is ready once done[k] has
 // been joined.
 struct Reading {
