@@ -11,7 +11,7 @@
 
 namespace VCard {
 
-/// True when the first line that is not blank is BEGIN:VCARD.
+/// True when one of the first lines that are not blank is BEGIN:VCARD.
 bool LooksLikeVCard(const QByteArray& bytes);
 
 /// The cards of a vCard file of version 2.1, 3.0 or 4.0: quoted-printable and CHARSET,

@@ -322,9 +322,16 @@ namespace VCard {
 
 bool LooksLikeVCard(const QByteArray& bytes)
 {
+    // A few lines of something else may come first (a mail's header, a program's banner).
+    constexpr int kLinesBefore = 10;
+    int seen = 0;
     for (const QByteArrayView line : Lines(TextBytes::WithoutBom(bytes))) {
-        if (!TrimmedLine(line).isEmpty())
-            return IsLine(line, "BEGIN:VCARD");
+        if (TrimmedLine(line).isEmpty())
+            continue;
+        if (IsLine(line, "BEGIN:VCARD"))
+            return true;
+        if (++seen > kLinesBefore)
+            return false;
     }
     return false;
 }
@@ -339,6 +346,8 @@ QList<Card> Read(const QByteArray& bytes, QStringList* messages)
     bool stray = false;
     auto parse = [&](qsizetype from, qsizetype to) {
         CardText text = Prepare(lines.mid(from, to - from));
+        if (!IsLine(lines[to - 1], "END:VCARD"))
+            text.text.append("END:VCARD\r\n");
         std::unique_ptr<EVCard, GObjectFree> evc(e_vcard_new_from_string(text.text.constData()));
         Card card = ToCard(evc.get());
         card.messages = text.messages + card.messages;

@@ -3,6 +3,8 @@
 #include "Cp1252.h"
 #include "Interchange.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QtTest>
 
@@ -121,6 +123,151 @@ private Q_SLOTS:
         const QByteArray file = csv ? Interchange::WriteCsv(records)
                                     : Interchange::WriteVCard(records, format == QLatin1String("vcard4") ? 4 : 3);
         CompareRecords(Read(file), records);
+    }
+
+    // What we write, read by other parsers: Python's vobject for vCard, its csv module for CSV.
+    void otherParsers_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("vCard 3.0") << "vcard3";
+        QTest::newRow("vCard 4.0") << "vcard4";
+        QTest::newRow("CSV") << "csv";
+    }
+    void otherParsers()
+    {
+        QFETCH(QString, format);
+        const bool csv = format == QLatin1String("csv");
+        const QList<ContactRecord> records = {
+            Record({QStringLiteral(u"Müller"), QStringLiteral(u"Jörg"), QStringLiteral("Acme, Inc."),
+                    QStringLiteral("1 Main St\r\nSuite 2; rear"), QStringLiteral(u"Straße 5\r\nBerlin"),
+                    QStringLiteral("Friends"), QStringLiteral("+1 555 0101"), QStringLiteral("+1 555 0102"),
+                    QStringLiteral("+1 555 0103"), QStringLiteral("jm@example.org"),
+                    QStringLiteral(u"Line one, € \"quoted\"\r\nLine two; \\ end ") + QString(80, u'é')}),
+            Record({QStringLiteral("Smith"), QStringLiteral("Anna")}),
+        };
+        // Each record as the other parser gives it: last, first, company, business address,
+        // home address, class, phone 1, phone 2, fax, e-mail, notes; line ends as LF.
+        const char* script = csv ? R"(
+import csv, io, json, sys
+rows = list(csv.DictReader(io.StringIO(sys.stdin.buffer.read().decode('utf-8'), newline='')))
+cols = ['Last Name', 'First Name', 'Organization', 'Work Address', 'Home Address', 'Categories',
+        'Work Phone', 'Home Phone', 'Fax Number', 'Primary Email', 'Notes']
+print(json.dumps([[r[c].replace('\r\n', '\n') for c in cols] for r in rows]))
+)" : R"(
+import json, sys, vobject
+out = []
+for card in vobject.readComponents(sys.stdin.buffer.read().decode('utf-8')):
+    def one(name, pick=lambda p: True):
+        for p in card.contents.get(name, []):
+            if pick(p):
+                return p
+    def types(p):
+        return [t.upper() for v in p.params.get('TYPE', []) for t in v.split(',')]
+    def street(kind):
+        p = one('adr', lambda p: kind in types(p))
+        return p.value.street if p else ''
+    def tel(kind, other):
+        p = one('tel', lambda p: kind in types(p) and other in types(p))
+        return p.value if p else ''
+    org = one('org')
+    cat = one('categories')
+    text = lambda n: one(n).value if one(n) else ''
+    out.append([card.n.value.family, card.n.value.given, org.value[0] if org else '', street('WORK'),
+                street('HOME'), cat.value[0] if cat else '', tel('WORK', 'VOICE'),
+                tel('HOME', 'VOICE'), tel('WORK', 'FAX'), text('email'), text('note')])
+print(json.dumps(out))
+)";
+        // Debian's own Python, where python3-vobject installs, before another one on the PATH.
+        const QString interpreter = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                       : QStringLiteral("python3");
+        QProcess python;
+        python.start(interpreter, {QStringLiteral("-c"), QString::fromLatin1(script)});
+        if (!python.waitForStarted())
+            QSKIP("python3 is not installed");
+        python.write(csv ? Interchange::WriteCsv(records)
+                         : Interchange::WriteVCard(records, format == QLatin1String("vcard4") ? 4 : 3));
+        python.closeWriteChannel();
+        QVERIFY(python.waitForFinished(60000));
+        const QByteArray errors = python.readAllStandardError();
+        if (errors.contains("No module named 'vobject'"))
+            QSKIP("python3-vobject is not installed");
+        QVERIFY2(python.exitCode() == 0, errors.constData());
+        const QJsonArray got = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        QCOMPARE(got.size(), records.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const ContactRecord& r = records[i];
+            const QString business = r.Get(Field::Business);
+            const qsizetype p = business.indexOf(QStringLiteral("//"));
+            QStringList want = {r.Trimmed(Field::LastName), r.Trimmed(Field::FirstName), business.left(p),
+                                      TrimRight(business.mid(p + 2)), r.Trimmed(Field::HomeAddress),
+                                      r.Trimmed(Field::Class), r.Trimmed(Field::Phone1), r.Trimmed(Field::Phone2),
+                                      r.Trimmed(Field::Fax), r.Trimmed(Field::Email), r.Trimmed(Field::Notes)};
+            QStringList have;
+            for (const QJsonValue& v : got[i].toArray())
+                have.append(v.toString());
+            QCOMPARE(have, want.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        }
+    }
+
+    // Files that are broken or not contacts at all: a message, never a crash.
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("ok");
+        // The error when not ok, else a line of the file's report.
+        QTest::addColumn<QString>("message");
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Anna\r\n";
+        const QByteArray end = "END:VCARD\r\n";
+        QTest::newRow("empty") << QByteArray() << false << "file is empty.";
+        QTest::newRow("blank lines") << QByteArray("\r\n \r\n") << false << "file is empty.";
+        QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18) << false
+                                   << "file is neither a vCard file nor a CSV file with column names this program knows.";
+        QTest::newRow("plain text") << QByteArray("Dear Anna,\nhow are you?\n") << false
+                                    << "file is neither a vCard file nor a CSV file with column names this program knows.";
+        QTest::newRow("a CSV without known columns") << QByteArray("a,b,c\r\n1,2,3\r\n") << false
+                                    << "file is neither a vCard file nor a CSV file with column names this program knows.";
+        QTest::newRow("a card without any name") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555\r\nEND:VCARD\r\n")
+                                                 << false << "file holds no contact that could be read.";
+        QTest::newRow("a card without any name among others") << card + end + "BEGIN:VCARD\r\nTEL:555\r\n" + end
+                                                              << true << "Card 2 has no name and no company; it is not read.";
+        QTest::newRow("no END:VCARD") << card << true
+                                      << "The last card has no END:VCARD; it is read up to the end of the file.";
+        QTest::newRow("text outside the cards") << "junk\r\n" + card + end + "more junk\r\n" << true
+                                                << "Lines outside BEGIN:VCARD and END:VCARD are not read.";
+        QTest::newRow("broken folding") << card + "NOTE:one\r\ntwo\r\n" + end << true
+                                        << "Card 1 (Smith, Anna): a line without a property name was read as part of the line before";
+        QTest::newRow("broken quoted-printable") << card + "NOTE;ENCODING=QUOTED-PRINTABLE:a=ZZb=4\r\n" + end << true
+            << "Card 1 (Smith, Anna): broken quoted-printable in NOTE;ENCODING=QUOTED-PRINTABLE, read as it stands";
+        QTest::newRow("an unknown property") << card + "X-FOO;TYPE=BAR:baz\r\n" + end << true
+                                             << "Card 1 (Smith, Anna): X-FOO skipped";
+        QTest::newRow("a binary picture") << card + "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\r\n "
+                                                    + QByteArray(3000, 'A') + "\r\n" + end
+                                          << true << "Card 1 (Smith, Anna): PHOTO skipped (binary data or a link)";
+        QTest::newRow("a card of a megabyte") << card + "NOTE:" + QByteArray(1 << 20, 'n') + "\r\n" + end << true << "";
+        QTest::newRow("a CSV with unknown columns") << QByteArray("Last Name,Shoe Size\r\nSmith,42\r\n") << true
+                                                    << "Columns not read: \"Shoe Size\".";
+        QTest::newRow("a ragged row") << QByteArray("Last Name,First Name\r\nSmith,Anna,extra,more\r\nJones\r\n") << true
+                                      << "Row 2 has 4 fields, the first line 2; the last 2 are not read.";
+        QTest::newRow("a CSV of the header only") << QByteArray("Last Name,First Name\r\n") << false
+                                                  << "file holds no contact that could be read.";
+        QTest::newRow("an unclosed quote") << QByteArray("Last Name,Notes\r\nSmith,\"open\r\nto the end") << true
+                                           << "A quoted field is not closed; it runs to the end of the file.";
+    }
+    void badInput()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        const ReadResult r = Interchange::ReadContacts(bytes, QStringLiteral("file"));
+        QCOMPARE(r.ok, ok);
+        if (!ok) {
+            QCOMPARE(r.error, message);
+            QVERIFY(r.contacts.isEmpty());
+        } else if (!message.isEmpty()) {
+            QVERIFY2(r.fileMessages.contains(message), qPrintable(r.fileMessages.join(u'\n')));
+        }
+        if (ok)
+            QVERIFY(!r.contacts.isEmpty());
     }
 };
 
