@@ -117,16 +117,7 @@ bool Phone::Combo1_LostFocus()
     }
     AddToCombo(t);
 
-    // The Class list's headings stand in plain character-code order: before the first heading
-    // that is not less, after the entry lines of the one before it.
-    NameListModel& classes = Lists.Out[kClassList];
-    const QByteArray heading = Cp1252::Encode(t);
-    int j = 0;
-    while (j < classes.Count()
-           && (ListRules::Compare(classes.Line(j), heading) < 0 || ListRules::IsEntryLine(classes.Line(j))))
-        ++j;
     const ListUpdate update(this);
-    classes.Insert(j, heading);
-    Lists.ListsChanged = true;
+    Lists.AddClassHeading(Cp1252::Encode(t));
     return true;
 }

@@ -168,6 +168,17 @@ void NameLists::AddToLists(const ContactRecord& record)
     ListsChanged = true;
 }
 
+int NameLists::AddClassHeading(const QByteArray& heading)
+{
+    NameListModel& classes = Out[kClassList];
+    int j = 0;
+    while (j < classes.Count() && (Compare(classes.Line(j), heading) < 0 || IsEntryLine(classes.Line(j))))
+        ++j;
+    classes.Insert(j, heading);
+    ListsChanged = true;
+    return j;
+}
+
 int NameLists::OwnRow(int k, const ContactRecord& record) const
 {
     const auto bare = [](QByteArrayView line) {

@@ -48,6 +48,11 @@ public:
     /// Files the entry into the lists and sets ListsChanged.
     void AddToLists(const ContactRecord& record = RecordBuffer);
 
+    /// Files heading (a category's Windows-1252 bytes) in the Class list as a new category is
+    /// filed: before the first heading that is not less in plain character-code order, after
+    /// the entry lines of the one before it. Sets ListsChanged; returns the row.
+    int AddClassHeading(const QByteArray& heading);
+
     /// The row of the entry's own line in list k (as RemoveFromLists finds it), or -1.
     int OwnRow(int k, const ContactRecord& record) const;
 
