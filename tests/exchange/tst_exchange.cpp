@@ -272,4 +272,4 @@ print(json.dumps(out))
 };
 
 QTEST_GUILESS_MAIN(TestInterchange)
-#include "tst_interchange.moc"
+#include "tst_exchange.moc"
