@@ -1,0 +1,194 @@
+// The import of read files into the data file and the lists, and the walk for an export.
+#include "PhoneBookTransfer.h"
+
+#include "Cp1252.h"
+#include "ListRules.h"
+#include "RecordManager.h"
+#include "Store.h"
+
+#include <QSet>
+
+#include <optional>
+
+namespace PhoneBookTransfer {
+
+namespace {
+
+// One contact the transaction wrote: the record, and for a replacement the one it replaced.
+struct Written {
+    const ImportedContact* contact;
+    std::optional<ContactRecord> replaced;
+};
+
+// The record manager is left as the header promises: a blank buffer and no current record.
+// The highest key there is either is missing (a failed Get) or is the last one (the Get Next
+// after it fails); a failed Get leaves no record current.
+void ForgetCurrentRecord()
+{
+    KeyBuffer = QByteArray(ContactRecord::kKeySize, '\xff');
+    if (CallDataFile(Btr::GetEqual) == Btr::Success)
+        CallDataFile(Btr::GetNext);
+    RecordBuffer = ContactRecord();
+    KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
+}
+
+void AppendLines(QStringList* to, const QString& name, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        to->append(name + QStringLiteral(": ") + line);
+}
+
+// Whether the Class list has a heading the record's class files under, as the list's own
+// placing rule looks for it.
+bool HasClassHeading(const NameLists& lists, const ListRules::EntryLines& e)
+{
+    const NameListModel& classes = lists.Out[kClassList];
+    return ListRules::PlaceInClass(classes.AllLines(), classes.HeadingRows(), e.classLine, e.classHeading).position >= 0;
+}
+
+void Section(QString* text, const QString& title, const QStringList& lines, qsizetype atMost)
+{
+    if (lines.isEmpty())
+        return;
+    *text += title + QStringLiteral(":\n");
+    const qsizetype shown = atMost < 0 ? lines.size() : std::min(atMost, lines.size());
+    for (qsizetype i = 0; i < shown; ++i)
+        *text += QStringLiteral("  ") + lines[i] + u'\n';
+    if (shown < lines.size())
+        *text += QStringLiteral("  ... and %1 more\n").arg(lines.size() - shown);
+}
+
+}  // namespace
+
+QString ImportReport::Text(qsizetype listAtMost) const
+{
+    QString text;
+    if (!ok)
+        text += QStringLiteral("Nothing was imported: ") + error + u'\n';
+    if (dryRun && ok)
+        text += QStringLiteral("Dry run: nothing was written. The import would give:\n");
+    if (ok) {
+        text += QStringLiteral("%1 taken, %2 replaced, %3 skipped.\n").arg(taken.size()).arg(replaced.size()).arg(skipped.size());
+        if (!newClasses.isEmpty())
+            text += QStringLiteral("New classes: ") + newClasses.join(QStringLiteral(", ")) + u'\n';
+        Section(&text, QStringLiteral("Taken"), taken, listAtMost);
+        Section(&text, QStringLiteral("Replaced"), replaced, listAtMost);
+        Section(&text, QStringLiteral("Skipped"), skipped, listAtMost);
+        Section(&text, QStringLiteral("Moved to the notes"), movedToNotes, listAtMost);
+        Section(&text, QStringLiteral("Not taken (no room in the notes)"), notTaken, listAtMost);
+        Section(&text, QStringLiteral("Not in Windows-1252 (each became \"?\")"), unrepresentable, listAtMost);
+    }
+    Section(&text, QStringLiteral("Files"), fileMessages, listAtMost);
+    return text;
+}
+
+ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const ImportOptions& options)
+{
+    ImportReport report;
+    report.dryRun = options.dryRun;
+    for (const ReadFile& file : files)
+        AppendLines(&report.fileMessages, file.fileName, file.read.fileMessages);
+    for (const ReadFile& file : files) {
+        if (!file.read.ok) {
+            report.ok = false;
+            report.error = file.fileName + QStringLiteral(": ") + file.read.error;
+            return report;
+        }
+    }
+
+    // Nothing of a given-up import stays: not in the file, not in the report's counts.
+    const auto giveUp = [&](const QString& why, short status, bool abort = true) {
+        if (abort && !options.dryRun)
+            CallDataFile(Btr::AbortTransaction);
+        ForgetCurrentRecord();
+        ImportReport failed;
+        failed.dryRun = options.dryRun;
+        failed.ok = false;
+        failed.error = why + QStringLiteral(" (") + StatusText(status) + u')';
+        failed.fileMessages = report.fileMessages;
+        return failed;
+    };
+
+    if (!options.dryRun) {
+        if (const short status = CallDataFile(Btr::BeginTransaction); status != Btr::Success)
+            return giveUp(QStringLiteral("the data file could not begin the import"), status);
+    }
+    std::vector<Written> written;
+    QSet<QByteArray> seen;
+    for (const ReadFile& file : files) {
+        for (const ImportedContact& contact : file.read.contacts) {
+            const QByteArray key = contact.record.Key();
+            if (seen.contains(key)) {
+                report.skipped.append(contact.name + QStringLiteral(": twice in the import; the first one counts"));
+                continue;
+            }
+            seen.insert(key);
+            KeyBuffer = key;
+            const short found = CallDataFile(Btr::GetEqual);
+            if (found != Btr::Success && found != Btr::KeyNotFound)
+                return giveUp(QStringLiteral("the data file could not be read at ") + contact.name, found);
+            if (found == Btr::Success && !options.replace) {
+                report.skipped.append(contact.name + QStringLiteral(": already in the phone book"));
+                continue;
+            }
+            Written w{&contact, {}};
+            if (found == Btr::Success)
+                w.replaced = RecordBuffer;
+            if (!options.dryRun) {
+                RecordBuffer = contact.record;
+                KeyBuffer = key;
+                const short status = CallDataFile(found == Btr::Success ? Btr::Update : Btr::Insert);
+                if (status != Btr::Success)
+                    return giveUp(QStringLiteral("the data file refused ") + contact.name, status);
+            }
+            written.push_back(std::move(w));
+        }
+    }
+    if (!options.dryRun) {
+        // A failed End keeps nothing of the transaction; there is nothing left to abort.
+        if (const short status = CallDataFile(Btr::EndTransaction); status != Btr::Success)
+            return giveUp(QStringLiteral("the data file could not take the import"), status, false);
+    }
+    ForgetCurrentRecord();
+
+    // The file holds them all: only now do the lists show them. A dry run files nothing, but
+    // finds the new classes the same way, counting those it would have added.
+    QSet<QByteArray> added;
+    for (const Written& w : written) {
+        const ContactRecord& record = w.contact->record;
+        const ListRules::EntryLines e = ListRules::LinesOf(record);
+        if (!e.classLine.isEmpty() && !added.contains(e.classHeading) && !HasClassHeading(lists, e)) {
+            added.insert(e.classHeading);
+            report.newClasses.append(Cp1252::Decode(e.classHeading));
+            if (!options.dryRun)
+                lists.AddClassHeading(e.classHeading);
+        }
+        (w.replaced ? report.replaced : report.taken).append(w.contact->name);
+        AppendLines(&report.movedToNotes, w.contact->name, w.contact->movedToNotes);
+        AppendLines(&report.notTaken, w.contact->name, w.contact->notTaken);
+        AppendLines(&report.unrepresentable, w.contact->name, w.contact->unrepresentable);
+        if (options.dryRun)
+            continue;
+        if (w.replaced)
+            lists.RemoveFromLists(*w.replaced);
+        lists.AddToLists(record);
+    }
+    return report;
+}
+
+short ExportRecords(QList<ContactRecord>* records, const QString& className)
+{
+    const QString wanted = TrimRight(className);
+    KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
+    short status = CallDataFile(Btr::GetFirst);
+    while (status == Btr::Success) {
+        if (wanted.isEmpty() || TrimRight(RecordBuffer.Get(Field::Class)).compare(wanted, Qt::CaseInsensitive) == 0)
+            records->append(RecordBuffer);
+        status = CallDataFile(Btr::GetNext);
+    }
+    RecordBuffer = ContactRecord();
+    KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
+    return status == Btr::EndOfFile ? Btr::Success : status;
+}
+
+}  // namespace PhoneBookTransfer
