@@ -1,0 +1,28 @@
+// The phone book a small tool works on: opened for the tool alone, with messages on stderr
+// and the exit codes the import and export tools share.
+#pragma once
+
+#include <QString>
+
+/// The exit codes of kro_phon_import and kro_phon_export.
+enum ToolExit {
+    kExitDone = 0,
+    kExitUsage = 1,       // a wrong command line
+    kExitFile = 2,        // a file could not be read or written; nothing imported because of an error
+    kExitOpenElsewhere = 3,
+    kExitDataFile = 4,    // DIR holds no phone book, or its data file could not be opened or is damaged
+};
+
+/// Opens the phone book in dir for the tool named tool: dir becomes the program directory,
+/// the record manager starts and the data file is opened into PosBlock; the store's notices
+/// go to stderr from now on. Returns kExitDone, or the exit code after printing why not: a
+/// dir without data file, a data file open in another program, one that is damaged or no
+/// data file of this program.
+int OpenToolPhoneBook(const QString& dir, const QString& tool);
+
+/// Closes the data file and stops the record manager. Returns false after printing why when
+/// the close failed.
+bool CloseToolPhoneBook(const QString& tool);
+
+/// Prints "tool: text" on stderr.
+void ToolMessage(const QString& tool, const QString& text);

@@ -1,0 +1,92 @@
+// kro_phon_export DIR [--format vcard3|vcard4|csv] [--class C] [-o FILE]: writes the entries
+// of the phone book in DIR as vCard or CSV, in key order.
+#include "Interchange.h"
+#include "PhoneBookTransfer.h"
+#include "Store.h"
+#include "ToolPhoneBook.h"
+#include "WholeFile.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const QString kTool = QStringLiteral("kro_phon_export");
+
+const char kExitCodes[] =
+    "Exit codes: 0 done, 1 wrong command line, 2 the output file could not be written,\n"
+    "3 the phone book is open in another program, 4 DIR holds no phone book or its data file\n"
+    "could not be read.\n";
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes the entries of the phone book in DIR as vCard 3.0 (the default), vCard 4.0 or CSV\n"
+        "(Thunderbird's columns), in key order, to standard output or to FILE."));
+    parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("The phone book's directory."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("vcard3, vcard4 or csv."),
+                                    QStringLiteral("FORMAT"), QStringLiteral("vcard3"));
+    const QCommandLineOption cls(QStringLiteral("class"),
+                                 QStringLiteral("Only the entries of class C (trailing blanks aside, any case)."),
+                                 QStringLiteral("C"));
+    const QCommandLineOption output(QStringLiteral("o"), QStringLiteral("Writes FILE (replaced whole) instead."),
+                                    QStringLiteral("FILE"));
+    parser.addOptions({help, format, cls, output});
+
+    QTextStream err(stderr);
+    const auto usage = [&] { return parser.helpText() + QString::fromLatin1(kExitCodes); };
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << kTool << ": " << parser.errorText() << "\n\n" << usage();
+        return kExitUsage;
+    }
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << usage();
+        return kExitDone;
+    }
+    const QString f = parser.value(format);
+    if (parser.positionalArguments().size() != 1 || (f != u"vcard3" && f != u"vcard4" && f != u"csv")
+        || (parser.isSet(output) && parser.value(output).isEmpty())) {
+        err << kTool << ": expected one DIR, and vcard3, vcard4 or csv after --format.\n\n" << usage();
+        return kExitUsage;
+    }
+    const QString dir = parser.positionalArguments().constFirst();
+
+    if (const int opened = OpenToolPhoneBook(dir, kTool); opened != kExitDone)
+        return opened;
+    QList<ContactRecord> records;
+    const short status = PhoneBookTransfer::ExportRecords(&records, parser.value(cls));
+    const bool closed = CloseToolPhoneBook(kTool);
+    if (status != 0) {
+        ToolMessage(kTool, QStringLiteral("The data file is damaged: reading stopped after %1 entries (%2); nothing "
+                                          "was written.").arg(records.size()).arg(StatusText(status)));
+        return kExitDataFile;
+    }
+    if (!closed)
+        return kExitDataFile;
+
+    const QByteArray bytes = f == u"csv" ? Interchange::WriteCsv(records)
+                                         : Interchange::WriteVCard(records, f == u"vcard4" ? 4 : 3);
+    if (!parser.isSet(output)) {
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+            || std::fflush(stdout) != 0) {
+            ToolMessage(kTool, QStringLiteral("The standard output could not be written."));
+            return kExitFile;
+        }
+        return kExitDone;
+    }
+    QString error;
+    if (!ReplaceWholeFile(parser.value(output), bytes, &error)) {
+        ToolMessage(kTool, QStringLiteral("Cannot write %1: %2").arg(parser.value(output), error));
+        return kExitFile;
+    }
+    ToolMessage(kTool, QStringLiteral("%1 entries written to %2.").arg(records.size()).arg(parser.value(output)));
+    return kExitDone;
+}

@@ -1,0 +1,112 @@
+// kro_phon_import DIR FILE... [--replace] [--dry-run]: takes the contacts of vCard and CSV
+// files into the phone book in DIR, all or nothing, and files them in its lists.
+#include "Interchange.h"
+#include "NameLists.h"
+#include "PhoneBookTransfer.h"
+#include "Store.h"
+#include "ToolPhoneBook.h"
+#include "WholeFile.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const QString kTool = QStringLiteral("kro_phon_import");
+
+const char kExitCodes[] =
+    "An import is all or nothing: when anything goes wrong, the phone book stays as it was.\n"
+    "A contact whose last and first name an entry has already is skipped (with --replace it\n"
+    "replaces the entry); a second one of the same name in the files is always skipped.\n"
+    "Exit codes: 0 done, 1 wrong command line, 2 a file could not be read, nothing was imported\n"
+    "because of an error, or the lists could not be written, 3 the phone book is open in another\n"
+    "program, 4 DIR holds no phone book or its data file could not be opened.\n";
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Takes the contacts of vCard (2.1, 3.0, 4.0) and CSV files (Thunderbird, Google, Outlook)\n"
+        "into the phone book in DIR, and prints what it did."));
+    parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("The phone book's directory."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The files to import."), QStringLiteral("FILE..."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+    const QCommandLineOption replace(QStringLiteral("replace"),
+                                     QStringLiteral("A contact replaces the entry of the same name."));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"),
+                                    QStringLiteral("Prints what the import would do and changes nothing."));
+    parser.addOptions({help, replace, dryRun});
+
+    QTextStream err(stderr);
+    const auto usage = [&] { return parser.helpText() + QString::fromLatin1(kExitCodes); };
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << kTool << ": " << parser.errorText() << "\n\n" << usage();
+        return kExitUsage;
+    }
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << usage();
+        return kExitDone;
+    }
+    QStringList args = parser.positionalArguments();
+    if (args.size() < 2) {
+        err << kTool << ": expected DIR and at least one FILE.\n\n" << usage();
+        return kExitUsage;
+    }
+    const QString dir = args.takeFirst();
+
+    // The files are read before the phone book is opened: a file that cannot be read changes
+    // nothing, and the phone book is held for the import only.
+    QList<PhoneBookTransfer::ReadFile> files;
+    for (const QString& path : args) {
+        QByteArray bytes;
+        QString error;
+        if (!ReadWholeFile(path, &bytes, &error)) {
+            ToolMessage(kTool, QStringLiteral("Cannot read %1: %2; nothing was imported.").arg(path, error));
+            return kExitFile;
+        }
+        const QString name = QFileInfo(path).fileName();
+        files.append({name, Interchange::ReadContacts(bytes, name)});
+    }
+
+    if (const int opened = OpenToolPhoneBook(dir, kTool); opened != kExitDone)
+        return opened;
+    NameLists lists;
+    QString error;
+    if (!lists.LoadLists(&error))
+        ToolMessage(kTool, QStringLiteral("A list file could not be read; it is left as it is and rebuilt by the "
+                                          "program's Reindex:\n") + error);
+    // Lists that missed changes of the data file are rebuilt first, as the program does at its
+    // start: side files written after the import would otherwise pass for up to date.
+    if (!parser.isSet(dryRun) && lists.BehindDataFile()) {
+        if (const NameLists::Rebuilt rebuilt = lists.RebuildLists(); !rebuilt.Complete()) {
+            ToolMessage(kTool, rebuilt.StoppedText() + QStringLiteral("\nNothing was imported."));
+            CloseToolPhoneBook(kTool);
+            return kExitDataFile;
+        }
+    }
+    PhoneBookTransfer::ImportOptions options;
+    options.replace = parser.isSet(replace);
+    options.dryRun = parser.isSet(dryRun);
+    const PhoneBookTransfer::ImportReport report = PhoneBookTransfer::Import(files, lists, options);
+    if (!report.ok) {
+        CloseToolPhoneBook(kTool);
+        err << kTool << ": " << report.Text();
+        return kExitFile;
+    }
+    int exit = kExitDone;
+    if (!options.dryRun && !lists.SaveLists(&error)) {
+        ToolMessage(kTool, QStringLiteral("The contacts are in the data file, but the lists could not be written:\n")
+                               + error
+                               + QStringLiteral("\nThe program rebuilds them from the data file at its next start."));
+        exit = kExitFile;
+    }
+    if (!CloseToolPhoneBook(kTool) && exit == kExitDone)
+        exit = kExitDataFile;
+    QTextStream(stdout) << report.Text();
+    return exit;
+}
