@@ -325,7 +325,9 @@ bool LooksLikeVCard(const QByteArray& bytes)
     // A few lines of something else may come first (a mail's header, a program's banner).
     constexpr int kLinesBefore = 10;
     int seen = 0;
-    for (const QByteArrayView line : Lines(TextBytes::WithoutBom(bytes))) {
+    // Held here: a range-for keeps only its outermost temporary alive, not the text Lines views.
+    const QByteArray text = TextBytes::WithoutBom(bytes);
+    for (const QByteArrayView line : Lines(text)) {
         if (TrimmedLine(line).isEmpty())
             continue;
         if (IsLine(line, "BEGIN:VCARD"))

@@ -251,8 +251,11 @@ QByteArray LineBlock::Add(QByteArrayView prefix, QByteArrayView text)
     if (m_used + size + 1 > m_block.size())
         Start(std::max(m_grow, size + 1));
     char* at = m_base + m_used;
-    std::memcpy(at, prefix.data(), size_t(prefix.size()));
-    std::memcpy(at + prefix.size(), text.data(), size_t(text.size()));
+    // An empty view may have no bytes at all, and memcpy takes no null pointer.
+    if (!prefix.isEmpty())
+        std::memcpy(at, prefix.data(), size_t(prefix.size()));
+    if (!text.isEmpty())
+        std::memcpy(at + prefix.size(), text.data(), size_t(text.size()));
     at[size] = '\0';
     m_used += size + 1;
     // A copy of the block's pointer holds the block; it is narrowed to the line.
