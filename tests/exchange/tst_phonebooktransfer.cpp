@@ -1,0 +1,366 @@
+// The import into the open data file and its lists: duplicates skipped or replaced, a dry
+// run that touches nothing, and all or nothing on a full disk and under a kill; the export's
+// walk and its class filter.
+#include "Cp1252.h"
+#include "FullDisk.h"
+#include "NameLists.h"
+#include "PhoneBookTransfer.h"
+#include "ProgramDir.h"
+#include "RecordManager.h"
+#include "TestFiles.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace PhoneBookTransfer;
+
+namespace {
+
+const QByteArray kNames = "A\r\n-Adams, Al\r\nB\r\nS\r\n-Smith, Anna\r\n?\r\nReindex\r\n";
+const QByteArray kClasses = "Family\r\n-Smith, Anna\r\nWork\r\n";
+const QByteArray kCompanies = "A\r\n-Acme: Smith, Anna\r\nB\r\n?\r\n";
+const QByteArray kLog = "   DATE       TIME    MM:SS     PHONE        NAME\r\n"
+                        "12-20-2026  10:15:00  03:12  555-0101  Smith, Anna\r\n";
+
+ImportedContact Contact(const QString& last, const QString& first, const QString& cls, const QString& phone,
+                        const QString& business = QStringLiteral("//"))
+{
+    ImportedContact c;
+    c.record.Set(Field::LastName, last);
+    c.record.Set(Field::FirstName, first);
+    c.record.Set(Field::Business, business);
+    c.record.Set(Field::Class, cls);
+    c.record.Set(Field::Phone1, phone);
+    c.name = NameText(last, first);
+    return c;
+}
+
+ReadFile File(const QString& name, const QList<ImportedContact>& contacts)
+{
+    ReadFile f{name, {}};
+    f.read.ok = true;
+    f.read.contacts = contacts;
+    return f;
+}
+
+// n contacts none of which the small book holds, spread over the letters C to Z.
+ReadFile Many(int n)
+{
+    QList<ImportedContact> contacts;
+    for (int i = 0; i < n; ++i)
+        contacts.append(Contact(QStringLiteral("%1eta%2").arg(QChar(u'C' + i % 24)).arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("Z"),
+                                i % 3 ? QStringLiteral("Work") : QStringLiteral("Golf"), QStringLiteral("555-%1").arg(i),
+                                QStringLiteral("Firm %1//Road %1").arg(i % 97)));
+    return File(QStringLiteral("many.vcf"), contacts);
+}
+
+// The side files and the log of dir, by name.
+QMap<QString, QByteArray> SideFiles(const QString& dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const char* name : {"Kro_Phon.0", "Kro_Phon.1", "Kro_Phon.2", "Kro_Phon.log"})
+        files[QString::fromLatin1(name)] = ReadAll(dir + u'/' + QString::fromLatin1(name));
+    return files;
+}
+
+// Every record of the open data file in key order.
+QList<QByteArray> Entries()
+{
+    QList<QByteArray> entries;
+    unsigned short length = ContactRecord::kSize;
+    QByteArray key(ContactRecord::kKeySize, ' ');
+    char record[ContactRecord::kSize];
+    for (short s = btrcall(Btr::GetFirst, PosBlock, record, &length, key.data(), short(key.size()), 0);
+         s == Btr::Success; s = btrcall(Btr::GetNext, PosBlock, record, &length, key.data(), short(key.size()), 0))
+        entries.append(QByteArray(record, ContactRecord::kSize));
+    return entries;
+}
+
+std::array<Lines, 3> LinesOfLists(const NameLists& lists)
+{
+    return {lists.Out[0].AllLines(), lists.Out[1].AllLines(), lists.Out[2].AllLines()};
+}
+
+}  // namespace
+
+class TestPhoneBookTransfer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<NameLists> m_lists;
+    QList<QByteArray> m_before;
+
+    // A book of two entries with its side files and a call log in dir, opened, lists loaded.
+    bool MakeBook(const QString& dir)
+    {
+        SetProgramDir(dir);
+        if (!Write(dir + QStringLiteral("/Kro_Phon.dta"), {}) || !Write(dir + QStringLiteral("/Kro_Phon.0"), kNames)
+            || !Write(dir + QStringLiteral("/Kro_Phon.1"), kClasses) || !Write(dir + QStringLiteral("/Kro_Phon.2"), kCompanies)
+            || !Write(dir + QStringLiteral("/Kro_Phon.log"), kLog) || !OpenDataFile())
+            return false;
+        if (InsertContact(QStringLiteral("Adams"), QStringLiteral("Al")) != Btr::Success
+            || InsertContact(QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("Acme//1 Road"),
+                             QStringLiteral("Family"), QStringLiteral("555-0101")) != Btr::Success)
+            return false;
+        m_lists = std::make_unique<NameLists>();
+        m_before = Entries();
+        return m_lists->LoadLists();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(StartRecordManager()); }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(MakeBook(m_dir->path()));
+    }
+    void cleanup()
+    {
+        CloseDataFile();
+        SetProgramDir({});
+    }
+
+    void duplicates_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("skipped") << false;
+        QTest::newRow("replaced") << true;
+    }
+    void duplicates()
+    {
+        QFETCH(bool, replace);
+        // Smith, Anna is stored (class Family, company Acme); the import brings her with another
+        // class and no company, then again; Brown, Bo is new, in a class the list lacks.
+        const ReadFile file = File(QStringLiteral("a.vcf"),
+                                   {Contact(QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("Work"),
+                                            QStringLiteral("555-0202")),
+                                    Contact(QStringLiteral("Brown"), QStringLiteral("Bo"), QStringLiteral("Golf"), {}),
+                                    Contact(QStringLiteral("Smith"), QStringLiteral("Anna"), {}, QStringLiteral("555-0303"))});
+        ImportOptions options;
+        options.replace = replace;
+        const ImportReport report = Import({file}, *m_lists, options);
+        QVERIFY2(report.ok, qPrintable(report.error));
+        QCOMPARE(report.taken, QStringList{QStringLiteral("Brown, Bo")});
+        QCOMPARE(report.newClasses, QStringList{QStringLiteral("Golf")});
+        QStringList skipped{QStringLiteral("Smith, Anna: twice in the import; the first one counts")};
+        if (!replace)
+            skipped.prepend(QStringLiteral("Smith, Anna: already in the phone book"));
+        QCOMPARE(report.skipped, skipped);
+        QCOMPARE(report.replaced, replace ? QStringList{QStringLiteral("Smith, Anna")} : QStringList());
+
+        // No record is current afterwards: an Update has nothing to act on.
+        QCOMPARE(CallDataFile(Btr::Update), Btr::NoCurrentRecord);
+        QCOMPARE(RecordBuffer, ContactRecord());
+
+        ContactRecord smith;
+        smith.Set(Field::LastName, QStringLiteral("Smith"));
+        smith.Set(Field::FirstName, QStringLiteral("Anna"));
+        KeyBuffer = smith.Key();
+        QCOMPARE(CallDataFile(Btr::GetEqual), Btr::Success);
+        QCOMPARE(RecordBuffer.Trimmed(Field::Phone1), replace ? QStringLiteral("555-0202") : QStringLiteral("555-0101"));
+        QCOMPARE(Entries().size(), 3);
+
+        const Lines names = {"A", "    Adams, Al", "B", "    Brown, Bo", "S", "    Smith, Anna", "?", "Reindex"};
+        QCOMPARE(m_lists->Out[kNamesList].AllLines(), names);
+        // A replaced entry's lines move: out of Family and the company Acme, into Work.
+        const Lines classes = replace ? Lines{"Family", "Golf", "    Brown, Bo", "Work", "    Smith, Anna"}
+                                      : Lines{"Family", "    Smith, Anna", "Golf", "    Brown, Bo", "Work"};
+        QCOMPARE(m_lists->Out[kClassList].AllLines(), classes);
+        QCOMPARE(m_lists->Out[kCompanyList].AllLines(),
+                 replace ? (Lines{"A", "B", "?"}) : (Lines{"A", "    Acme: Smith, Anna", "B", "?"}));
+        QVERIFY(m_lists->ListsChanged);
+        // The import writes neither the side files nor the log; the caller saves the lists.
+        QCOMPARE(SideFiles(m_dir->path()), (QMap<QString, QByteArray>{{QStringLiteral("Kro_Phon.0"), kNames},
+                                                                       {QStringLiteral("Kro_Phon.1"), kClasses},
+                                                                       {QStringLiteral("Kro_Phon.2"), kCompanies},
+                                                                       {QStringLiteral("Kro_Phon.log"), kLog}}));
+
+        const QString text = report.Text();
+        QVERIFY2(text.startsWith(replace ? QStringLiteral("1 taken, 1 replaced, 1 skipped.\n")
+                                         : QStringLiteral("1 taken, 0 replaced, 2 skipped.\n")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("New classes: Golf\n")));
+    }
+
+    void dryRunReportsTheSameAndTouchesNothing_data() { duplicates_data(); }
+    void dryRunReportsTheSameAndTouchesNothing()
+    {
+        QFETCH(bool, replace);
+        ImportedContact moved = Contact(QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("Golf"), {});
+        moved.movedToNotes = QStringList{QStringLiteral("Mobile: 555-0404")};
+        const QList<ReadFile> files = {
+            File(QStringLiteral("a.vcf"), {moved, Contact(QStringLiteral("Brown"), QStringLiteral("Bo"), QStringLiteral("Golf"), {})}),
+            File(QStringLiteral("b.csv"), {Contact(QStringLiteral("Brown"), QStringLiteral("Bo"), {}, {}),
+                                           Contact(QStringLiteral("Cole"), QStringLiteral("Cy"), QStringLiteral("Chess"), {})})};
+        ImportOptions options;
+        options.replace = replace;
+        options.dryRun = true;
+        const auto lines = LinesOfLists(*m_lists);
+        ImportReport dry = Import(files, *m_lists, options);
+        QCOMPARE(Entries(), m_before);
+        QVERIFY(LinesOfLists(*m_lists) == lines);
+        QVERIFY(!m_lists->ListsChanged);
+        QVERIFY(dry.Text().startsWith(QStringLiteral("Dry run: nothing was written.")));
+
+        options.dryRun = false;
+        const ImportReport real = Import(files, *m_lists, options);
+        QVERIFY(real.ok);
+        QCOMPARE(dry.taken, real.taken);
+        QCOMPARE(dry.replaced, real.replaced);
+        QCOMPARE(dry.skipped, real.skipped);
+        QCOMPARE(dry.movedToNotes, real.movedToNotes);
+        QCOMPARE(dry.newClasses, real.newClasses);
+        QCOMPARE(real.newClasses, (QStringList{QStringLiteral("Golf"), QStringLiteral("Chess")}));
+        QCOMPARE(real.movedToNotes.isEmpty(), !replace);
+    }
+
+    void unreadableFileRefusesTheWholeImport()
+    {
+        ReadFile broken{QStringLiteral("broken.vcf"), {}};
+        broken.read.error = QStringLiteral("Neither a vCard nor a CSV file.");
+        const ImportReport report =
+            Import({Many(5), broken}, *m_lists, {});
+        QVERIFY(!report.ok);
+        QCOMPARE(report.error, QStringLiteral("broken.vcf: Neither a vCard nor a CSV file."));
+        QVERIFY(report.taken.isEmpty());
+        QCOMPARE(Entries(), m_before);
+        QVERIFY(!m_lists->ListsChanged);
+        QVERIFY(report.Text().startsWith(QStringLiteral("Nothing was imported: broken.vcf:")));
+    }
+
+    void fullDiskKeepsTheOldEntries()
+    {
+        CloseDataFile();
+        FullDisk disk;
+        if (!disk.Mount(3 * 1024))
+            QSKIP("needs root to mount a small file system");
+        QVERIFY(MakeBook(disk.Path()));
+        const auto sideFiles = SideFiles(disk.Path());
+        const auto lines = LinesOfLists(*m_lists);
+        // 5,000 records of 2,000 bytes cannot fit in 3 MB: a write fails part-way.
+        const ImportReport report = Import({Many(5000)}, *m_lists, {});
+        QVERIFY(!report.ok);
+        QVERIFY2(report.error.startsWith(QStringLiteral("the data file refused "))
+                     || report.error.startsWith(QStringLiteral("the data file could not take the import")),
+                 qPrintable(report.error));
+        QVERIFY2(report.error.endsWith(QStringLiteral("(Btrieve Error  2)")), qPrintable(report.error));
+        QCOMPARE(Entries(), m_before);
+        QVERIFY(LinesOfLists(*m_lists) == lines);
+        QVERIFY(!m_lists->ListsChanged);
+        CloseDataFile();
+        QCOMPARE(Status, Btr::Success);
+        QCOMPARE(SideFiles(disk.Path()), sideFiles);
+        QVERIFY(OpenDataFile());
+        QCOMPARE(Entries(), m_before);
+        CloseDataFile();
+        SetProgramDir(m_dir->path());
+        QVERIFY(OpenDataFile());
+    }
+
+    void killedImportKeepsTheOldEntries()
+    {
+        // The seed is printed, and KRO_SEED gives it again, so that a failure can be replayed.
+        const quint32 seed = qEnvironmentVariableIsSet("KRO_SEED") ? quint32(qEnvironmentVariableIntValue("KRO_SEED"))
+                                                                   : QRandomGenerator::global()->generate();
+        qInfo("kill seed %u (KRO_SEED=%u replays it)", seed, seed);
+        std::mt19937 rng(seed);
+        const ReadFile many = Many(4000);
+        CloseDataFile();
+
+        // How long the import takes here, so that the kills land inside it.
+        QTemporaryDir scratch;
+        QVERIFY(MakeBook(scratch.path()));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(Import({many}, *m_lists, {}).ok);
+        const qint64 importUs = timer.nsecsElapsed() / 1000;
+        CloseDataFile();
+
+        int killedInside = 0;
+        for (int round = 0; round < 3; ++round) {
+            QTemporaryDir dir;
+            QVERIFY(MakeBook(dir.path()));
+            CloseDataFile();
+            const auto sideFiles = SideFiles(dir.path());
+            int fds[2];
+            QCOMPARE(pipe(fds), 0);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                ::close(fds[0]);
+                NameLists lists;
+                if (!OpenDataFile() || !lists.LoadLists())
+                    _exit(1);
+                char begun = 'b';
+                if (::write(fds[1], &begun, 1) != 1)
+                    _exit(2);
+                if (!Import({many}, lists, {}).ok)
+                    _exit(3);
+                if (!lists.SaveLists(nullptr))
+                    _exit(4);
+                CloseDataFile();
+                _exit(0);
+            }
+            ::close(fds[1]);
+            char c = 0;
+            QCOMPARE(::read(fds[0], &c, 1), ssize_t(1));
+            QCOMPARE(c, 'b');
+            ::usleep(useconds_t(rng() % quint64(importUs * 3 / 4 + 1)));
+            ::kill(pid, SIGKILL);
+            int st = 0;
+            waitpid(pid, &st, 0);
+            ::close(fds[0]);
+            QVERIFY(WIFSIGNALED(st));
+
+            QVERIFY(OpenDataFile());
+            const QList<QByteArray> entries = Entries();
+            if (entries.size() == m_before.size()) {
+                ++killedInside;
+                QCOMPARE(entries, m_before);
+                QCOMPARE(SideFiles(dir.path()), sideFiles);
+            } else {
+                // Killed after the commit: every contact is in, none part-way.
+                QCOMPARE(entries.size(), m_before.size() + 4000);
+            }
+            CloseDataFile();
+        }
+        QVERIFY2(killedInside > 0, "no kill landed inside the import");
+        SetProgramDir(m_dir->path());
+        QVERIFY(OpenDataFile());
+    }
+
+    void exportWalksInKeyOrder_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("names");
+        const QStringList all = {QStringLiteral("Adams, Al"), QStringLiteral("Brown, Bo"), QStringLiteral("Smith, Anna")};
+        QTest::newRow("all") << QString() << all;
+        QTest::newRow("blank class: all") << QStringLiteral("   ") << all;
+        QTest::newRow("class, any case, trailing blanks") << QStringLiteral("fAMILY  ")
+                                                          << QStringList{QStringLiteral("Brown, Bo"), QStringLiteral("Smith, Anna")};
+        QTest::newRow("leading blank counts") << QStringLiteral(" Family") << QStringList();
+        QTest::newRow("no such class") << QStringLiteral("Golf") << QStringList();
+    }
+    void exportWalksInKeyOrder()
+    {
+        QFETCH(QString, className);
+        QFETCH(QStringList, names);
+        QCOMPARE(InsertContact(QStringLiteral("Brown"), QStringLiteral("Bo"), QStringLiteral("//"), QStringLiteral("family")),
+                 Btr::Success);
+        QList<ContactRecord> records;
+        QCOMPARE(ExportRecords(&records, className), Btr::Success);
+        QStringList got;
+        for (const ContactRecord& r : records)
+            got.append(Cp1252::Decode(ListRules::NameText(r)));
+        QCOMPARE(got, names);
+        QCOMPARE(CallDataFile(Btr::Update), Btr::NoCurrentRecord);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhoneBookTransfer)
+#include "tst_phonebooktransfer.moc"
