@@ -27,6 +27,17 @@ QString OneLine(const QString& text)
     return line;
 }
 
+// A name is one line: a line break inside one (a broken fold, a soft break of quoted-printable
+// left in) becomes a blank, as the lists' files make it.
+QString NameLine(const QString& text)
+{
+    QString line = text;
+    line.replace(kCrLf, QStringLiteral(" "));
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    return line;
+}
+
 QString Shown(const QString& text)
 {
     const QString line = OneLine(text);
@@ -191,14 +202,14 @@ std::optional<ImportedContact> ToRecord(const Card& card)
     const QString company = TrimRight(fit.Representable(QStringLiteral("Company"), CrLf(card.company)));
 
     // The name: N, else the formatted name, else the company.
-    QString last = card.last;
-    QString first = card.first;
+    QString last = NameLine(card.last);
+    QString first = NameLine(card.first);
     if (IsBlank(last) && IsBlank(first)) {
         first.clear();
         if (!IsBlank(card.formatted))
-            last = TrimBlanks(card.formatted);
+            last = TrimBlanks(NameLine(card.formatted));
         else if (!company.isEmpty())
-            last = company;
+            last = NameLine(company);
         else
             return std::nullopt;
     }

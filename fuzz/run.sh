@@ -17,8 +17,8 @@ export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 
 # target, and the largest input worth trying: side files and logs of a few screens, a data
-# file of a few pages with a log of a few frames.
-for pair in sidefile:4096 calllog:4096 datafile:49152; do
+# file of a few pages with a log of a few frames, a contacts file of a few cards.
+for pair in sidefile:4096 calllog:4096 datafile:49152 contacts:8192; do
   target=${pair%%:*}
   max_len=${pair#*:}
   mkdir -p "$build/corpus/$target" "$build/artifacts"

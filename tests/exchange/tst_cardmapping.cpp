@@ -50,6 +50,8 @@ private Q_SLOTS:
 
         QTest::newRow("N gives the names, before FN") << "N:Smith;Anna;;;\r\nFN:Dr. A. Smith"
             << QStringList{"last=Smith", "first=Anna"} << QStringList{};
+        QTest::newRow("a line break in a name is a blank") << "N:Smith\\nJr.;Anna\\n;;;"
+            << QStringList{"last=Smith Jr.", "first=Anna"} << QStringList{};
         QTest::newRow("FN alone is the last name") << "FN:Anna Smith"
             << QStringList{"last=Anna Smith"} << QStringList{};
         QTest::newRow("an empty N is no name") << "N:;;;;\r\nFN:Blue Bottle"
