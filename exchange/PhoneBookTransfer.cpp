@@ -8,7 +8,9 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace PhoneBookTransfer {
 
@@ -154,6 +156,10 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     // The file holds them all: only now do the lists show them. A dry run files nothing, but
     // finds the new classes the same way, counting those it would have added.
     QSet<QByteArray> added;
+    // New entries only are filed in one pass; a replaced entry's lines are moved one by one,
+    // since a removal between two filings can change where the second one goes.
+    const bool oneByOne = std::any_of(written.begin(), written.end(), [](const Written& w) { return w.replaced.has_value(); });
+    std::vector<ContactRecord> filed;
     for (const Written& w : written) {
         const ContactRecord& record = w.contact->record;
         const ListRules::EntryLines e = ListRules::LinesOf(record);
@@ -169,10 +175,16 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
         AppendLines(&report.unrepresentable, w.contact->name, w.contact->unrepresentable);
         if (options.dryRun)
             continue;
+        if (!oneByOne) {
+            filed.push_back(record);
+            continue;
+        }
         if (w.replaced)
             lists.RemoveFromLists(*w.replaced);
         lists.AddToLists(record);
     }
+    if (!filed.empty())
+        lists.AddAllToLists(filed);
     return report;
 }
 

@@ -672,14 +672,21 @@ void ListBuilder::Run::MoveInto(Lines& lines)
     m_size = 0;
 }
 
-ListBuilder::ListBuilder(ListIndex list, const Lines& lines)
+ListBuilder::ListBuilder(ListIndex list, const Lines& lines, Entries entries)
     : m_list(list)
 {
+    // Kept entry lines go into the run after the fixed line before them, as they stand.
+    std::vector<std::vector<QByteArray>> kept;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0 && IsEntryLine(lines[i]))
-            ++m_removed;
-        else
+        if (i > 0 && IsEntryLine(lines[i])) {
+            if (entries == Entries::Kept)
+                kept.back().push_back(lines[i]);
+            else
+                ++m_removed;
+        } else {
             m_fixed.push_back(lines[i]);
+            kept.emplace_back();
+        }
     }
     m_firstLetter.fill(-1);
     for (int k = int(m_fixed.size()) - 1; k >= 0; --k) {
@@ -691,6 +698,10 @@ ListBuilder::ListBuilder(ListIndex list, const Lines& lines)
     m_firstCatchAll = m_firstLetter[static_cast<unsigned char>('?')];
     m_runs.resize(m_fixed.size());
     m_ordered.assign(m_fixed.size(), 1);
+    for (size_t k = 0; k < kept.size(); ++k) {
+        for (const QByteArray& line : kept[k])
+            InsertAt({int(k), m_runs[k].Size()}, line);
+    }
 }
 
 // The scan of the Company list compares the lines as stored, the others their upper-case forms.

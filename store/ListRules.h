@@ -129,8 +129,11 @@ Lines WithRequiredLines(Lines lines, int list);
 /// compares as stored, the last step upper-cased), so that filing stays quick either way.
 class ListBuilder {
 public:
-    /// Starts from lines with every entry line after line 0 removed, as a re-index does.
-    ListBuilder(ListIndex list, const Lines& lines);
+    /// What the start does with the entry lines of the list it is given.
+    enum class Entries { Removed, Kept };
+    /// Starts from lines with every entry line after line 0 removed, as a re-index does, or
+    /// with all of them kept, to file more entries among them as one by one.
+    ListBuilder(ListIndex list, const Lines& lines, Entries entries = Entries::Removed);
 
     /// Files one entry line under heading, as the list's placing rule does.
     void Add(const QByteArray& line, const QByteArray& heading);

@@ -168,6 +168,25 @@ void NameLists::AddToLists(const ContactRecord& record)
     ListsChanged = true;
 }
 
+void NameLists::AddAllToLists(const std::vector<ContactRecord>& records)
+{
+    constexpr auto kept = ListBuilder::Entries::Kept;
+    std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, Out[kNamesList].AllLines(), kept),
+                                           ListBuilder(kClassList, Out[kClassList].AllLines(), kept),
+                                           ListBuilder(kCompanyList, Out[kCompanyList].AllLines(), kept)};
+    for (const ContactRecord& record : records) {
+        const EntryLines e = LinesOf(record);
+        builders[kNamesList].Add(e.names, e.namesHeading);
+        if (!e.classLine.isEmpty())
+            builders[kClassList].Add(e.classLine, e.classHeading);
+        if (!e.companyLine.isEmpty())
+            builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+    }
+    for (size_t k = 0; k < 3; ++k)
+        Out[k].SetLines(Packed(builders[k].Take()));
+    ListsChanged = true;
+}
+
 int NameLists::AddClassHeading(const QByteArray& heading)
 {
     NameListModel& classes = Out[kClassList];

@@ -48,6 +48,11 @@ public:
     /// Files the entry into the lists and sets ListsChanged.
     void AddToLists(const ContactRecord& record = RecordBuffer);
 
+    /// Files the entries into the lists as AddToLists files them one by one, in that order, in
+    /// one pass over each list (ListBuilder), so that thousands take no longer than a re-index.
+    /// Sets ListsChanged.
+    void AddAllToLists(const std::vector<ContactRecord>& records);
+
     /// Files heading (a category's Windows-1252 bytes) in the Class list as a new category is
     /// filed: before the first heading that is not less in plain character-code order, after
     /// the entry lines of the one before it. Sets ListsChanged; returns the row.

@@ -222,14 +222,16 @@ std::vector<ContactRecord> BookContacts(std::mt19937& rng, int n)
 
 // Files contacts from lists both ways, fast and plain, and says where they first differ.
 QByteArray FilingDifference(const std::array<Lines, 3>& lists, const std::vector<ContactRecord>& contacts,
-                            bool alsoOneByOne)
+                            bool alsoOneByOne, ListBuilder::Entries entries = ListBuilder::Entries::Removed)
 {
-    std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, lists[0]), ListBuilder(kClassList, lists[1]),
-                                           ListBuilder(kCompanyList, lists[2])};
+    std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, lists[0], entries),
+                                           ListBuilder(kClassList, lists[1], entries),
+                                           ListBuilder(kCompanyList, lists[2], entries)};
     NameLists oneByOne;
     std::array<Lines, 3> plain = lists;
     for (size_t k = 0; k < 3; ++k) {
-        RemoveEntries(plain[k]);
+        if (entries == ListBuilder::Entries::Removed)
+            RemoveEntries(plain[k]);
         oneByOne.Out[k].SetLines(plain[k]);
     }
     for (const ContactRecord& r : contacts) {
@@ -470,6 +472,30 @@ private Q_SLOTS:
                                                                                 {"Friend", "Work", "Family", "friend"},
                                                                                 RequiredLines(kCompanyList)};
             const QByteArray where = FilingDifference(lists, BookContacts(rng, 2500), round == 0);
+            QVERIFY2(where.isEmpty(), ("book " + QByteArray::number(round) + ": " + where).constData());
+        }
+    }
+
+    // Many entries filed at once among the entry lines a list holds (an import) give the lists
+    // that filing them one by one gives, however the lines stand.
+    void filingAmongKeptEntries()
+    {
+        std::mt19937 rng(20261221);
+        const auto kept = ListBuilder::Entries::Kept;
+        for (int round = 0; round < 4000; ++round) {
+            const QByteArray where = FilingDifference(RandomLists(rng), RandomContacts(rng), true, kept);
+            QVERIFY2(where.isEmpty(), ("round " + QByteArray::number(round) + ": " + where).constData());
+        }
+        for (int round = 0; round < 4; ++round) {
+            // A book filed one by one, then thousands more filed among its lines.
+            NameLists book;
+            book.Out[0].SetLines(RequiredLines(kNamesList));
+            book.Out[1].SetLines({"Friend", "Work", "Family", "friend"});
+            book.Out[2].SetLines(RequiredLines(kCompanyList));
+            for (const ContactRecord& r : BookContacts(rng, 1500))
+                book.AddToLists(r);
+            const std::array<Lines, 3> lists = {book.Out[0].AllLines(), book.Out[1].AllLines(), book.Out[2].AllLines()};
+            const QByteArray where = FilingDifference(lists, BookContacts(rng, 1500), true, kept);
             QVERIFY2(where.isEmpty(), ("book " + QByteArray::number(round) + ": " + where).constData());
         }
     }

@@ -10,6 +10,8 @@
 #include <QAbstractItemModelTester>
 #include <QtTest>
 
+#include <tuple>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -291,6 +293,36 @@ private Q_SLOTS:
         firm.Set(Field::LastName, QStringLiteral("Acme"));
         QVERIFY(lists.RemoveFromLists(firm));
         QCOMPARE(lists.Out[0].AllLines(), (Lines{"A", "    Acme, Al"}));
+    }
+
+    // Entries filed all at once among the lines the lists hold stand where filing them one by
+    // one puts them: in turns with older entries, under a missing letter, in a class the
+    // Class list lacks, with a lower-case company among upper-case ones.
+    void fileManyAtOnce()
+    {
+        NameLists once;
+        NameLists oneByOne;
+        for (NameLists* lists : {&once, &oneByOne}) {
+            lists->LoadLists();
+            lists->Out[0].Remove(lists->Out[0].Count() - 2);  // the "?" heading
+        }
+        std::vector<ContactRecord> records;
+        for (const auto& [last, first, business, cls] :
+             {std::tuple{"Baker", "Al", "acme//", "Work"}, {"Adams", "Zed", "Acme//", "Family"},
+              {"9lives", "Cat", "//", "Pets"}, {"baker", "bo", "ACME//", "Work"}, {"Able", "", "Zinc//", ""}}) {
+            ContactRecord r;
+            r.Set(Field::LastName, QString::fromLatin1(last));
+            r.Set(Field::FirstName, QString::fromLatin1(first));
+            r.Set(Field::Business, QString::fromLatin1(business));
+            r.Set(Field::Class, QString::fromLatin1(cls));
+            records.push_back(r);
+        }
+        once.AddAllToLists(records);
+        for (const ContactRecord& r : records)
+            oneByOne.AddToLists(r);
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(once.Out[size_t(k)].AllLines(), oneByOne.Out[size_t(k)].AllLines());
+        QVERIFY(once.ListsChanged);
     }
 
     void rebuildFromTheDataFile()
