@@ -40,7 +40,12 @@ QString ContactRecord::Get(Field field) const
 
 QString ContactRecord::Trimmed(Field field) const
 {
-    return TrimRight(Get(field));
+    // The blanks go before the decoding: a field is mostly padding (the notes' 1600 bytes).
+    const FieldLayout f = LayoutOf(field);
+    QByteArrayView bytes(m_bytes.data() + f.offset, f.length);
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    return Cp1252::Decode(bytes);
 }
 
 void ContactRecord::Set(Field field, const QString& text)
