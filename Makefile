@@ -13,6 +13,8 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev 
 
 # What `make fuzz` needs besides: clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+# What `make bench` needs besides: abook, the reference beside the import and export.
+BENCH_PACKAGES := abook
 
 ASAN_BUILD   ?= build-asan
 FUZZ_BUILD   ?= build-fuzz
@@ -52,6 +54,7 @@ fuzz:
 
 # MILLION=1 adds the books of 1,000,000 contacts.
 bench: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	cmake --build "$(BUILD)" --target benchmarks -j$(JOBS)
 	"$(BUILD)/bench/bench_store"
 	"$(BUILD)/bench/bench_lists" $(if $(MILLION),--million)
@@ -59,6 +62,7 @@ bench: build
 	"$(BUILD)/bench/bench_calllog"
 	"$(BUILD)/bench/bench_save"
 	"$(BUILD)/bench/bench_viewlog"
+	"$(BUILD)/bench/bench_exchange"
 
 build: configure
 	cmake --build "$(BUILD)" -j$(JOBS)
