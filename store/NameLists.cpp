@@ -117,12 +117,16 @@ bool NameLists::LoadLists(QString* error)
 
 bool NameLists::BehindDataFile() const
 {
+    // The file system stamps a file from a clock that runs up to a tick (some milliseconds)
+    // behind the one the change is timed by: side files written right after a change (a save,
+    // then Exit; an import) may carry a time before it.
+    constexpr std::int64_t kClockSlackMs = 100;
     std::int64_t changed = 0;
     if (LastChange(PosBlock, &changed) != Btr::Success || changed == 0)
         return false;
     for (int k = 0; k < 3; ++k) {
         const QFileInfo info(SideFilePath(k));
-        if (info.exists() && info.lastModified().toMSecsSinceEpoch() < changed)
+        if (info.exists() && info.lastModified().toMSecsSinceEpoch() + kClockSlackMs < changed)
             return true;
     }
     return false;

@@ -176,9 +176,23 @@ private Q_SLOTS:
         lists.AddToLists(RecordBuffer);
         QVERIFY(lists.SaveLists(nullptr));
         QVERIFY(!lists.BehindDataFile());
-        // One list left behind is enough.
-        QFile f(File(QStringLiteral("kro_phon.2")));
-        QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
+        // Written right after the change, a side file may carry a time a few milliseconds
+        // before it: the file system's clock runs a tick behind. That is not behind.
+        std::int64_t changed = 0;
+        QCOMPARE(LastChange(PosBlock, &changed), Btr::Success);
+        for (const auto& [before, behind] : {std::pair{8, false}, std::pair{2000, true}}) {
+            for (const char* name : {"Kro_Phon.0", "KRO_PHON.1", "kro_phon.2"}) {
+                QFile f(File(QString::fromLatin1(name)));
+                QVERIFY(f.open(QIODevice::ReadWrite)
+                        && f.setFileTime(QDateTime::fromMSecsSinceEpoch(changed - before), QFileDevice::FileModificationTime));
+            }
+            QCOMPARE(lists.BehindDataFile(), behind);
+        }
+        // One list left behind is enough: the other two written since.
+        for (const char* name : {"Kro_Phon.0", "KRO_PHON.1"}) {
+            QFile f(File(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
+        }
         QVERIFY(lists.BehindDataFile());
     }
 
