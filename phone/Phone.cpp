@@ -32,6 +32,7 @@ Phone::Phone(QWidget* parent)
     move(Px(270), Px(630));
     CreateControls();
     ConnectLists();
+    setAcceptDrops(true);
 
     connect(b_Help, &QPushButton::clicked, this, &Phone::b_Help_Click);
     connect(b_Exit, &QPushButton::clicked, this, &Phone::b_Exit_Click);
@@ -135,7 +136,7 @@ void Phone::HelpKey_Press()
 
 bool Phone::eventFilter(QObject* watched, QEvent* event)
 {
-    if (HoldForCategoryCheck(watched, event))
+    if (HoldForCategoryCheck(watched, event) || ContactFilesDragged(watched, event))
         return true;
     // The panel's frames go on its surface first; its own paint event then adds the border.
     if (watched == Picture2 && event->type() == QEvent::Paint)

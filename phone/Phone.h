@@ -13,6 +13,8 @@
 class LimitedTextBox;
 class PictureBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QFocusEvent;
 class QFrame;
 class QLabel;
@@ -146,6 +148,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // vCard and CSV files dropped on the window are imported, after a question that says how
+    // many entries they hold; the report follows in a message box (PhoneImport.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The frames of the row of buttons, drawn on the window (PhonePaint.cpp).
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -167,6 +173,9 @@ private:
     // Holds a click or an accelerator elsewhere in the window until the class box's check
     // is answered; true when the event was taken.
     bool HoldForCategoryCheck(QObject* watched, QEvent* event);
+    // A drag of contacts files over any control of the window is the window's: a text box
+    // would take the files' names as text. True when the event was taken (PhoneImport.cpp).
+    bool ContactFilesDragged(QObject* watched, QEvent* event);
     // Puts the marker under cell c (1 to 27) of the letter strip; 0 puts it left of the strip.
     void PlaceMarker(int c);
     // Makes the record manager stand on the displayed entry again after a re-index.

@@ -1,0 +1,141 @@
+// Tests of contacts files dropped on the main window: the question, the import, the report,
+// and the entry on show still current afterwards.
+#include "MessageBox.h"
+#include "Phone.h"
+#include "PhoneFixture.h"
+#include "RecordManager.h"
+#include "SaveOp.h"
+#include "TestFiles.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Jo;;;\r\nEND:VCARD\r\n"
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Moreau;Anne;;;\r\nORG:Acme\r\nCATEGORIES:Clients\r\n"
+                          "TEL;TYPE=CELL:+33 6 55 55 03 00\r\nEND:VCARD\r\n";
+
+}  // namespace
+
+class TestPhoneImport : public QObject {
+    Q_OBJECT
+
+    PhoneFixture m_fixture;
+    std::unique_ptr<Phone> m_phone;
+
+    Lines ListLines(int k) { return m_phone->Lists.Out[size_t(k)].AllLines(); }
+
+    // Drops the files on target as a file manager does: the files' addresses, and their paths
+    // as text besides; enter, then drop.
+    void Drop(QWidget* target, const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        data.setText(paths.join(u'\n'));
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(StartRecordManager()); }
+    void init()
+    {
+        QVERIFY(m_fixture.Open());
+        QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.0")), "M\r\nS\r\n-Smith, Jo\r\n?\r\n"));
+        QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.1")), "Work\r\n-Smith, Jo\r\n"));
+        QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.2")), "A\r\n?\r\n"));
+        QVERIFY(Write(m_fixture.File(QStringLiteral("cards.vcf")), kCards));
+        QCOMPARE(InsertContact(QStringLiteral("Smith"), QStringLiteral("Jo"), QStringLiteral("//"), QStringLiteral("Work")),
+                 Btr::Success);
+        QVERIFY(MarkListsCurrent(m_fixture.File(QString())));
+        MsgBoxSeam::Begin();
+        m_phone = std::make_unique<Phone>();
+        m_phone->show();
+    }
+    void cleanup()
+    {
+        m_phone->Lists.ListsChanged = false;
+        m_phone.reset();
+        MsgBoxSeam::End();
+        m_fixture.Close();
+    }
+
+    // Yes imports the new entry, lists it and offers its class; the one already there is
+    // skipped; the entry on show can still be saved. No changes nothing. A drop on a text
+    // box is the window's too.
+    void dropImports_data()
+    {
+        QTest::addColumn<bool>("onTextBox");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("on the window, Yes") << false << kAnswerYes;
+        QTest::newRow("on a text box, Yes") << true << kAnswerYes;
+        QTest::newRow("No") << false << kAnswerNo;
+    }
+    void dropImports()
+    {
+        QFETCH(bool, onTextBox);
+        QFETCH(int, answer);
+        QListView* names = m_phone->Out1[0];
+        names->setCurrentIndex(names->model()->index(int(ListLines(0).indexOf("    Smith, Jo")), 0));
+        QCOMPARE(m_phone->tLName->text(), QStringLiteral("Smith"));
+
+        MsgBoxSeam::QueueAnswer(answer);
+        MsgBoxSeam::QueueAnswer(kAnswerOk);
+        Drop(onTextBox ? static_cast<QWidget*>(m_phone->tFax) : m_phone.get(), {m_fixture.File(QStringLiteral("cards.vcf"))});
+        const QStringList shown = MsgBoxSeam::TakeShown();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first(), QStringLiteral("cards.vcf holds 2 entries.\rImport them into the phone book?"));
+        QVERIFY(m_phone->tFax->text().isEmpty());
+        if (answer == kAnswerNo) {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(ListLines(0), (Lines{"M", "S", "    Smith, Jo", "?"}));
+            QVERIFY(!m_phone->Lists.ListsChanged);
+            return;
+        }
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[1].startsWith(QStringLiteral("1 taken, 0 replaced, 1 skipped.")), qPrintable(shown[1]));
+        QVERIFY2(shown[1].contains(QStringLiteral("Mobile: +33 6 55 55 03 00")), qPrintable(shown[1]));
+        QCOMPARE(ListLines(0), (Lines{"M", "    Moreau, Anne", "S", "    Smith, Jo", "?"}));
+        QCOMPARE(ListLines(2), (Lines{"A", "    Acme: Moreau, Anne", "?"}));
+        QVERIFY(ListLines(1).contains("Clients"));
+        QVERIFY(m_phone->Combo1->findText(QStringLiteral("Clients")) >= 0);
+        QVERIFY(m_phone->Lists.ListsChanged);
+
+        // The entry on show is still the current record: a changed phone saves into it.
+        m_phone->tPhone[0]->setText(QStringLiteral("555-0100"));
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Save_Click();
+        ContactRecord r;
+        QByteArray key = MakeKey(QStringLiteral("Smith"), QStringLiteral("Jo"));
+        unsigned short length = 2000;
+        QCOMPARE(btrcall(Btr::GetEqual, PosBlock, r.Data(), &length, key.data(), 60, 0), Btr::Success);
+        QCOMPARE(r.Trimmed(Field::Phone1), QStringLiteral("555-0100"));
+    }
+
+    // A file that is no contacts file is refused with its reason, and nothing is asked.
+    void dropOfABadFile()
+    {
+        QVERIFY(Write(m_fixture.File(QStringLiteral("bad.csv")), "just,some\r\nwords,here\r\n"));
+        MsgBoxSeam::QueueAnswer(kAnswerOk);
+        Drop(m_phone.get(), {m_fixture.File(QStringLiteral("bad.csv"))});
+        const QStringList shown = MsgBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("bad.csv")), qPrintable(shown.first()));
+        QVERIFY(!m_phone->Lists.ListsChanged);
+    }
+};
+
+QTEST_MAIN(TestPhoneImport)
+#include "tst_phone_import.moc"
