@@ -185,7 +185,7 @@ QString CachedPath(const QByteArray& font)
 // fonts-wine has each face twice: as .fon files (sserife.fon, vgafix.fon) and as bitmap-only
 // TrueType files with the same strikes. Qt loads the .fon files but takes no letter from them
 // (each one comes from some other font), so only the TrueType files are used.
-QString LoadFamily(const char* fileName, const QString& fallback)
+QString LoadFamily(const char* fileName, const QString& fallback, bool fromCache = true)
 {
     QFile file(QDir(QString::fromLatin1(kWineFontDir)).filePath(QString::fromLatin1(fileName)));
     if (!file.open(QIODevice::ReadOnly))
@@ -194,7 +194,7 @@ QString LoadFamily(const char* fileName, const QString& fallback)
     const QString cached = CachedPath(font);
     QByteArray clean;
     QString error;
-    const bool wasCached = !cached.isEmpty() && ReadWholeFile(cached, &clean, &error) && !clean.isEmpty();
+    const bool wasCached = fromCache && !cached.isEmpty() && ReadWholeFile(cached, &clean, &error) && !clean.isEmpty();
     if (!wasCached)
         clean = WithoutBoxes(font);
     const int id = QFontDatabase::addApplicationFontFromData(clean);
@@ -203,11 +203,9 @@ QString LoadFamily(const char* fileName, const QString& fallback)
     if (families.isEmpty() || !QRawFont::fromFont(QFont(families.first())).supportsCharacter(u'A')) {
         if (id >= 0)
             QFontDatabase::removeApplicationFont(id);
-        // A damaged cache entry is made anew.
-        if (wasCached) {
-            QFile::remove(cached);
-            return LoadFamily(fileName, fallback);
-        }
+        // A damaged cache entry is made anew (and replaced, where the cache can be written).
+        if (wasCached)
+            return LoadFamily(fileName, fallback, false);
         return fallback;
     }
     // A cache that cannot be written is only made again at the next start.
