@@ -53,7 +53,7 @@ struct OpenFile {
     sqlite3_stmt* remove = nullptr;
     bool walking = false;  // walk has a row after the one Get Next returned last
     bool transaction = false;      // between BeginTransaction and its End or Abort
-    bool transactionLost = false;  // SQLite rolled the transaction back after a failed write
+    bool transactionLost = false;  // a write of it failed: the transaction is given up
     std::array<char, Btr::kKeySize> walkKey{};
 };
 
