@@ -15,6 +15,7 @@ class PictureBox;
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
+class QMimeData;
 class QFocusEvent;
 class QFrame;
 class QLabel;
@@ -176,6 +177,9 @@ private:
     // A drag of contacts files over any control of the window is the window's: a text box
     // would take the files' names as text. True when the event was taken (PhoneImport.cpp).
     bool ContactFilesDragged(QObject* watched, QEvent* event);
+    // The entry of line row of list k as a vCard, for a drag out of the list; null for a
+    // heading or a line that stands for no entry (PhoneImport.cpp).
+    QMimeData* EntryAsVCard(int list, int row);
     // Puts the marker under cell c (1 to 27) of the letter strip; 0 puts it left of the strip.
     void PlaceMarker(int c);
     // Makes the record manager stand on the displayed entry again after a re-index.

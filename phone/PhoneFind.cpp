@@ -33,6 +33,12 @@ void Phone::ConnectLists()
     for (int k = 0; k < 3; ++k) {
         QListView* list = Out1[size_t(k)];
         list->setModel(&Lists.Out[size_t(k)]);
+        // An entry line dragged out goes as a vCard, to a mail program or the desktop.
+        list->setDragEnabled(true);
+        list->setDragDropMode(QAbstractItemView::DragOnly);
+        Lists.Out[size_t(k)].MimeTypesOfLines = {QStringLiteral("text/vcard"), QStringLiteral("text/x-vcard"),
+                                                 QStringLiteral("text/uri-list")};
+        Lists.Out[size_t(k)].MimeOfLine = [this, k](int row) { return EntryAsVCard(k, row); };
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
         connect(b_OutType[size_t(k)], &QPushButton::clicked, this, [this, k] { b_OutType_Click(k); });

@@ -1,9 +1,12 @@
-// vCard and CSV files dropped on the window: their contacts imported into the phone book.
+// vCard and CSV files dropped on the window: their contacts imported into the phone book; an
+// entry line dragged out of a list: that entry as a vCard.
 #include "Phone.h"
 
 #include "Interchange.h"
+#include "ListRules.h"
 #include "MessageBox.h"
 #include "PhoneBookTransfer.h"
+#include "RecordManager.h"
 #include "Store.h"
 #include "WholeFile.h"
 
@@ -11,8 +14,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QDir>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -29,6 +36,17 @@ QStringList ContactFiles(const QMimeData* data)
             files.append(path);
     }
     return files;
+}
+
+// A file name for the card of name: the characters file systems and desktops refuse become "_".
+QString CardFileName(QString name)
+{
+    for (QChar& c : name) {
+        if (c < u' ' || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    name = name.trimmed();
+    return (name.isEmpty() ? QStringLiteral("entry") : name) + QStringLiteral(".vcf");
 }
 
 // A report of many contacts fits a message box when each of its parts lists a few lines.
@@ -104,4 +122,39 @@ void Phone::dropEvent(QDropEvent* event)
         AddToCombo(category);
     QApplication::restoreOverrideCursor();
     MsgBox(report.Text(kReportLines));
+}
+
+QMimeData* Phone::EntryAsVCard(int list, int row)
+{
+    const QByteArray line = Lists.Out[size_t(list)].Line(row);
+    if (!ListRules::IsEntryLine(line))
+        return nullptr;
+    // The entry is looked up as a pick looks it up; the record manager then stands on the
+    // entry on show again, so that Save and Delete still act on it.
+    const ContactRecord shown = RecordBuffer;
+    std::optional<ContactRecord> entry;
+    for (const QByteArray& key : ListRules::KeysOfLine(line, list)) {
+        KeyBuffer = key;
+        Status = CallDataFile(Btr::GetEqual);
+        if (Status == Btr::Success)
+            entry = RecordBuffer;
+        if (Status != Btr::KeyNotFound)
+            break;
+    }
+    RefindShownEntry(shown);
+    if (!entry)
+        return nullptr;
+
+    const QByteArray card = Interchange::WriteVCard({*entry}, 3);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/vcard"), card);
+    data->setData(QStringLiteral("text/x-vcard"), card);
+    // Desktops and mail programs take a file: the card as a file of the entry's name, kept in
+    // the user's cache. Without one the drag carries the card alone.
+    const QDir cards(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/kro-phon/cards"));
+    const QString path = cards.filePath(CardFileName(NameText(entry->Trimmed(Field::LastName), entry->Trimmed(Field::FirstName))));
+    QString error;
+    if (QDir().mkpath(cards.path()) && ReplaceWholeFile(path, card, &error))
+        data->setUrls({QUrl::fromLocalFile(path)});
+    return data;
 }

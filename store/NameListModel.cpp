@@ -3,6 +3,8 @@
 
 #include "Cp1252.h"
 
+#include <QMimeData>
+
 int NameListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : Count();
@@ -13,6 +15,24 @@ QVariant NameListModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count())
         return {};
     return Text(index.row());
+}
+
+Qt::ItemFlags NameListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractListModel::flags(index);
+    if (MimeOfLine && index.isValid() && ListRules::IsEntryLine(Line(index.row())))
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
+QStringList NameListModel::mimeTypes() const
+{
+    return MimeTypesOfLines;
+}
+
+QMimeData* NameListModel::mimeData(const QModelIndexList& indexes) const
+{
+    return MimeOfLine && !indexes.isEmpty() ? MimeOfLine(indexes.first().row()) : nullptr;
 }
 
 QString NameListModel::Text(int i) const

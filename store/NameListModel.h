@@ -5,6 +5,8 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
+
 class NameListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -16,6 +18,17 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    /// Entry lines can be dragged out when MimeOfLine is set; headings never.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    /// What MimeOfLine gives for the first of the lines.
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+
+    /// What an entry line carries when it is dragged out of the list (the window makes it
+    /// from the line's entry), or null for none.
+    std::function<QMimeData*(int row)> MimeOfLine;
+    /// The types MimeOfLine gives.
+    QStringList MimeTypesOfLines;
 
     const Lines& AllLines() const { return m_lines; }
     /// The positions of the heading lines, ascending.

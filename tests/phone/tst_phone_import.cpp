@@ -1,5 +1,6 @@
 // Tests of contacts files dropped on the main window: the question, the import, the report,
 // and the entry on show still current afterwards.
+#include "Interchange.h"
 #include "MessageBox.h"
 #include "Phone.h"
 #include "PhoneFixture.h"
@@ -8,11 +9,15 @@
 #include "TestFiles.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QUrl>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -122,6 +127,47 @@ private Q_SLOTS:
         unsigned short length = 2000;
         QCOMPARE(btrcall(Btr::GetEqual, PosBlock, r.Data(), &length, key.data(), 60, 0), Btr::Success);
         QCOMPARE(r.Trimmed(Field::Phone1), QStringLiteral("555-0100"));
+    }
+
+    // An entry line dragged out of a list carries its entry as a vCard and as a file of the
+    // entry's name; a heading carries nothing. The record manager stays on the entry on show.
+    void dragOutAsVCard()
+    {
+        QTemporaryDir cache;
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        QCOMPARE(InsertContact(QStringLiteral("Moreau"), QStringLiteral("Anne"), QStringLiteral("Acme//1 Road")), Btr::Success);
+        NameListModel& names = m_phone->Lists.Out[0];
+        names.Insert(1, "    Moreau, Anne");
+        QListView* list = m_phone->Out1[0];
+        list->setCurrentIndex(names.index(int(ListLines(0).indexOf("    Smith, Jo"))));
+        QCOMPARE(m_phone->tLName->text(), QStringLiteral("Smith"));
+
+        QVERIFY(!(names.flags(names.index(0)) & Qt::ItemIsDragEnabled));
+        QVERIFY(names.flags(names.index(1)) & Qt::ItemIsDragEnabled);
+        QCOMPARE(names.mimeData({names.index(0)}), nullptr);
+        std::unique_ptr<QMimeData> data(names.mimeData({names.index(1)}));
+        QVERIFY(data != nullptr);
+        const ReadResult card = Interchange::ReadContacts(data->data(QStringLiteral("text/vcard")), QStringLiteral("drag"));
+        QVERIFY(card.ok && card.contacts.size() == 1);
+        QCOMPARE(card.contacts[0].record.Trimmed(Field::LastName), QStringLiteral("Moreau"));
+        QCOMPARE(card.contacts[0].record.Trimmed(Field::Business), QStringLiteral("Acme//1 Road"));
+        QCOMPARE(data->urls().size(), 1);
+        QCOMPARE(QFileInfo(data->urls().first().toLocalFile()).fileName(), QStringLiteral("Moreau, Anne.vcf"));
+        QCOMPARE(ReadAll(data->urls().first().toLocalFile()), data->data(QStringLiteral("text/vcard")));
+
+        // Save still acts on the entry on show.
+        m_phone->tPhone[0]->setText(QStringLiteral("555-0199"));
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        m_phone->b_Save_Click();
+        QByteArray key = MakeKey(QStringLiteral("Moreau"), QStringLiteral("Anne"));
+        ContactRecord r;
+        unsigned short length = 2000;
+        QCOMPARE(btrcall(Btr::GetEqual, PosBlock, r.Data(), &length, key.data(), 60, 0), Btr::Success);
+        QVERIFY(r.Trimmed(Field::Phone1).isEmpty());
+        key = MakeKey(QStringLiteral("Smith"), QStringLiteral("Jo"));
+        QCOMPARE(btrcall(Btr::GetEqual, PosBlock, r.Data(), &length, key.data(), 60, 0), Btr::Success);
+        QCOMPARE(r.Trimmed(Field::Phone1), QStringLiteral("555-0199"));
+        qunsetenv("XDG_CACHE_HOME");
     }
 
     // A file that is no contacts file is refused with its reason, and nothing is asked.
