@@ -5,6 +5,8 @@
 #include "RecordManager.h"
 #include "Store.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -12,6 +14,35 @@
 void ToolMessage(const QString& tool, const QString& text)
 {
     QTextStream(stderr) << tool << ": " << QString(text).replace(u'\r', u'\n') << "\n";
+}
+
+namespace {
+
+QString Usage(const QCommandLineParser& parser, const char* exitCodes)
+{
+    return parser.helpText() + QString::fromLatin1(exitCodes);
+}
+
+}  // namespace
+
+int ParseToolCommandLine(QCommandLineParser& parser, const QCommandLineOption& help, const QString& tool,
+                         const char* exitCodes)
+{
+    if (!parser.parse(QCoreApplication::arguments())) {
+        QTextStream(stderr) << tool << ": " << parser.errorText() << "\n\n" << Usage(parser, exitCodes);
+        return kExitUsage;
+    }
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << Usage(parser, exitCodes);
+        return kExitDone;
+    }
+    return -1;
+}
+
+int ToolUsageError(const QCommandLineParser& parser, const QString& tool, const QString& text, const char* exitCodes)
+{
+    QTextStream(stderr) << tool << ": " << text << "\n\n" << Usage(parser, exitCodes);
+    return kExitUsage;
 }
 
 int OpenToolPhoneBook(const QString& dir, const QString& tool)

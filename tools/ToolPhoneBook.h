@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QCommandLineOption;
+class QCommandLineParser;
+
 /// The exit codes of kro_phon_import and kro_phon_export.
 enum ToolExit {
     kExitDone = 0,
@@ -23,6 +26,16 @@ int OpenToolPhoneBook(const QString& dir, const QString& tool);
 /// Closes the data file and stops the record manager. Returns false after printing why when
 /// the close failed.
 bool CloseToolPhoneBook(const QString& tool);
+
+/// Parses the tool's command line with parser, whose options include help. For help, prints
+/// the help with exitCodes after it on stdout; for a line the parser refuses, the error and
+/// the usage on stderr. Returns -1 when the tool goes on, else the exit code to end with.
+int ParseToolCommandLine(QCommandLineParser& parser, const QCommandLineOption& help, const QString& tool,
+                         const char* exitCodes);
+
+/// Prints "tool: text", an empty line and the usage (the help with exitCodes after it) on
+/// stderr, for a command line the tool itself refuses. Returns kExitUsage.
+int ToolUsageError(const QCommandLineParser& parser, const QString& tool, const QString& text, const char* exitCodes);
 
 /// Prints "tool: text" on stderr.
 void ToolMessage(const QString& tool, const QString& text);

@@ -41,21 +41,13 @@ int main(int argc, char* argv[])
                                     QStringLiteral("FILE"));
     parser.addOptions({help, format, cls, output});
 
-    QTextStream err(stderr);
-    const auto usage = [&] { return parser.helpText() + QString::fromLatin1(kExitCodes); };
-    if (!parser.parse(QCoreApplication::arguments())) {
-        err << kTool << ": " << parser.errorText() << "\n\n" << usage();
-        return kExitUsage;
-    }
-    if (parser.isSet(help)) {
-        QTextStream(stdout) << usage();
-        return kExitDone;
-    }
+    if (const int exit = ParseToolCommandLine(parser, help, kTool, kExitCodes); exit >= 0)
+        return exit;
     const QString f = parser.value(format);
     if (parser.positionalArguments().size() != 1 || (f != u"vcard3" && f != u"vcard4" && f != u"csv")
         || (parser.isSet(output) && parser.value(output).isEmpty())) {
-        err << kTool << ": expected one DIR, and vcard3, vcard4 or csv after --format.\n\n" << usage();
-        return kExitUsage;
+        return ToolUsageError(parser, kTool, QStringLiteral("expected one DIR, and vcard3, vcard4 or csv after --format."),
+                              kExitCodes);
     }
     const QString dir = parser.positionalArguments().constFirst();
 

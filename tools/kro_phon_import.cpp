@@ -42,20 +42,11 @@ int main(int argc, char* argv[])
                                     QStringLiteral("Prints what the import would do and changes nothing."));
     parser.addOptions({help, replace, dryRun});
 
-    QTextStream err(stderr);
-    const auto usage = [&] { return parser.helpText() + QString::fromLatin1(kExitCodes); };
-    if (!parser.parse(QCoreApplication::arguments())) {
-        err << kTool << ": " << parser.errorText() << "\n\n" << usage();
-        return kExitUsage;
-    }
-    if (parser.isSet(help)) {
-        QTextStream(stdout) << usage();
-        return kExitDone;
-    }
+    if (const int exit = ParseToolCommandLine(parser, help, kTool, kExitCodes); exit >= 0)
+        return exit;
     QStringList args = parser.positionalArguments();
     if (args.size() < 2) {
-        err << kTool << ": expected DIR and at least one FILE.\n\n" << usage();
-        return kExitUsage;
+        return ToolUsageError(parser, kTool, QStringLiteral("expected DIR and at least one FILE."), kExitCodes);
     }
     const QString dir = args.takeFirst();
 
@@ -95,7 +86,7 @@ int main(int argc, char* argv[])
     const PhoneBookTransfer::ImportReport report = PhoneBookTransfer::Import(files, lists, options);
     if (!report.ok) {
         CloseToolPhoneBook(kTool);
-        err << kTool << ": " << report.Text();
+        QTextStream(stderr) << kTool << ": " << report.Text();
         return kExitFile;
     }
     int exit = kExitDone;
