@@ -143,15 +143,8 @@ void Phone::Out1_Click(int Index)
     if (Index == kClassList && !entry)
         return;
     if (entry) {
-        // The first key that is in the file; a line that stands for none shows "Not found.".
-        Status = Btr::KeyNotFound;
-        for (const QByteArray& key : ListRules::KeysOfLine(t, Index)) {
-            KeyBuffer = key;
-            Status = CallDataFile(Btr::GetEqual);
-            if (Status != Btr::KeyNotFound)
-                break;
-        }
-        if (Status == Btr::Success)
+        // A line that stands for no entry shows "Not found.".
+        if (GetEntryOfLine(t, Index) == Btr::Success)
             ShowRecord();
         else
             ShowStatus();

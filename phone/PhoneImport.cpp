@@ -133,14 +133,8 @@ QMimeData* Phone::EntryAsVCard(int list, int row)
     // entry on show again, so that Save and Delete still act on it.
     const ContactRecord shown = RecordBuffer;
     std::optional<ContactRecord> entry;
-    for (const QByteArray& key : ListRules::KeysOfLine(line, list)) {
-        KeyBuffer = key;
-        Status = CallDataFile(Btr::GetEqual);
-        if (Status == Btr::Success)
-            entry = RecordBuffer;
-        if (Status != Btr::KeyNotFound)
-            break;
-    }
+    if (GetEntryOfLine(line, list) == Btr::Success)
+        entry = RecordBuffer;
     RefindShownEntry(shown);
     if (!entry)
         return nullptr;

@@ -1,6 +1,7 @@
 // Store start-up, shutdown and status messages.
 #include "Store.h"
 
+#include "ListRules.h"
 #include "ProgramDir.h"
 #include "RecordManager.h"
 
@@ -71,6 +72,18 @@ short CallDataFile(short operation)
     unsigned short length = ContactRecord::kSize;
     return btrcall(operation, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), short(KeyBuffer.size()),
                    KeyNumber);
+}
+
+short GetEntryOfLine(QByteArrayView line, int list)
+{
+    Status = Btr::KeyNotFound;
+    for (const QByteArray& key : ListRules::KeysOfLine(line, list)) {
+        KeyBuffer = key;
+        Status = CallDataFile(Btr::GetEqual);
+        if (Status != Btr::KeyNotFound)
+            break;
+    }
+    return Status;
 }
 
 void CloseDataFile()

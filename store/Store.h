@@ -5,6 +5,7 @@
 #include "ContactRecord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -46,6 +47,11 @@ bool OpenDataFile();
 /// buffer (2000 bytes), key buffer and key number. Returns the status; Status is the
 /// caller's to set.
 short CallDataFile(short operation);
+
+/// Gets the entry a line of list k stands for into RecordBuffer, as a pick finds it: the
+/// first of ListRules::KeysOfLine's keys that is in the file. Returns the status, also left
+/// in Status: KeyNotFound when the line stands for no entry.
+short GetEntryOfLine(QByteArrayView line, int list);
 
 /// Closes the data file; the status is stored in Status and not reported.
 void CloseDataFile();
