@@ -4,6 +4,7 @@
 #include "CallLog.h"
 #include "Contacts.h"
 #include "Cp1252.h"
+#include "Measure.h"
 #include "ProgramDir.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@
 
 namespace {
 
+using bench::Median;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kContacts = 2000;
@@ -25,12 +28,6 @@ constexpr int kContacts = 2000;
 double Millis(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
 }
 
 QString LastName(int contact)

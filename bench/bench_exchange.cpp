@@ -52,8 +52,7 @@ int main(int argc, char* argv[])
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
     const QDir base(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path());
     std::printf("a book of 100,000 contacts shaped like users' books (seed %u)\n", bench::kSeed);
-    if (!bench::OpenBook(base.filePath(QStringLiteral("book-100k")), "100,000 contacts",
-                         [&](const std::function<void(ContactRecord&)>& take) { bench::BookContacts(100000, bench::kSeed, take); }))
+    if (!bench::OpenListedBook(base.filePath(QStringLiteral("book-100k")), 100000))
         return 1;
 
     // Each export as the tool does it: the entries read in key order, then written.

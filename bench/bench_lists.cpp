@@ -5,6 +5,7 @@
 // writing the side files back, and the memory it all takes. KRO_BENCH_DIR keeps the books
 // between runs, to spare filling them again.
 #include "BenchBook.h"
+#include "Measure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,22 +22,14 @@
 
 namespace {
 
+using bench::ResidentMB;
+
 using Clock = std::chrono::steady_clock;
 using Take = std::function<void(ContactRecord&)>;
 
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
-}
-
-double ResidentMB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
 }
 
 double KeyOrderRead()

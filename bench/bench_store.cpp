@@ -1,6 +1,7 @@
 // How fast is the record manager with a phone book of 100,000 contacts?
 // Durable Insert (median), the whole key-order walk, Get Equal (median), and the file's size.
 #include "Contacts.h"
+#include "Measure.h"
 #include "RecordManager.h"
 
 #include <QDir>
@@ -16,17 +17,13 @@
 
 namespace {
 
+using bench::Median;
+
 using Clock = std::chrono::steady_clock;
 
 double Micros(Clock::duration d)
 {
     return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // is none.
 #include "Cp1252.h"
 #include "LogBox.h"
+#include "Measure.h"
 #include "MessageBox.h"
 #include "ProgramDir.h"
 #include "Twips.h"
@@ -31,6 +32,8 @@
 #include <utility>
 
 namespace {
+
+using bench::ResidentMB;
 
 constexpr int kRuns = 3;
 
@@ -88,19 +91,6 @@ void WaitForFirstPaint(QWidget* widget)
     widget->installEventFilter(&probe);
     QApplication::exec();
     widget->removeEventFilter(&probe);
-}
-
-/// The process's resident memory in MB (VmRSS), or -1.
-double ResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return -1;
 }
 
 bool WriteLog(const QByteArray& bytes)
@@ -213,13 +203,13 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the log could not be written\n");
         return 1;
     }
-    const double before = ResidentMb();
+    const double before = ResidentMB();
     double open = -1;
     {
         ViewLog view(nullptr);
         view.show();
         WaitForFirstPaint(view.Text1->viewport());
-        open = ResidentMb();
+        open = ResidentMB();
     }
     const double close = CloseUnchanged();
 

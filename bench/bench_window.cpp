@@ -7,6 +7,7 @@
 // KRO_BENCH_DIR keeps the books between runs, to spare filling them again.
 #include "AppMain.h"
 #include "BenchBook.h"
+#include "Measure.h"
 #include "MessageBox.h"
 #include "Phone.h"
 
@@ -34,27 +35,14 @@
 
 namespace {
 
+using bench::Median;
+using bench::ResidentMB;
+
 qint64 MonotonicNs()
 {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-double ResidentMB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Ends the program at the first paint of the window named name, printing the moment and
@@ -269,27 +257,6 @@ struct Book {
     std::vector<double> mb;
 };
 
-// Makes the book in dir when it holds none, its side files written by a re-index, and closes it.
-bool MakeBook(const QString& dir, int contacts)
-{
-    const bool fresh = !QFile::exists(QDir(dir).filePath(QStringLiteral("Kro_Phon.dta")));
-    if (!bench::OpenBook(dir, "contacts", [&](const std::function<void(ContactRecord&)>& take) {
-            bench::BookContacts(contacts, bench::kSeed, take);
-        }))
-        return false;
-    if (fresh) {
-        NameLists lists;
-        lists.LoadLists();
-        lists.RebuildLists();
-        lists.ListsChanged = true;
-        QString error;
-        if (!lists.SaveLists(&error))
-            return false;
-    }
-    CloseDataFile();
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -313,8 +280,9 @@ int main(int argc, char* argv[])
         books.push_back({QStringLiteral("1,000,000"), base.filePath(QStringLiteral("book-1m")), 1000000, {}, {}});
     std::printf("books shaped like users' books (seed %u)\n", bench::kSeed);
     for (const Book& book : books) {
-        if (!MakeBook(book.dir, book.contacts))
+        if (!bench::OpenListedBook(book.dir, book.contacts))
             return 1;
+        CloseDataFile();
     }
 
     // The controls of the main window, for the bare window to build.
