@@ -194,7 +194,7 @@ short ExportRecords(QList<ContactRecord>* records, const QString& className)
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
     short status = CallDataFile(Btr::GetFirst);
     while (status == Btr::Success) {
-        if (wanted.isEmpty() || TrimRight(RecordBuffer.Get(Field::Class)).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (wanted.isEmpty() || RecordBuffer.Trimmed(Field::Class).compare(wanted, Qt::CaseInsensitive) == 0)
             records->append(RecordBuffer);
         status = CallDataFile(Btr::GetNext);
     }
