@@ -62,12 +62,7 @@ double FilingAlone(const NameLists& lists)
                                                       ListRules::ListBuilder(kClassList, lists.Out[1].AllLines()),
                                                       ListRules::ListBuilder(kCompanyList, lists.Out[2].AllLines())};
     for (const Head& head : heads) {
-        const ListRules::EntryLines e = ListRules::LinesOf(head.data());
-        builders[kNamesList].Add(e.names, e.namesHeading);
-        if (!e.classLine.isEmpty())
-            builders[kClassList].Add(e.classLine, e.classHeading);
-        if (!e.companyLine.isEmpty())
-            builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+        ListRules::FileEntry(builders, ListRules::LinesOf(head.data()));
     }
     for (ListRules::ListBuilder& b : builders)
         b.Take();

@@ -865,4 +865,13 @@ Lines ListBuilder::Take()
     return lines;
 }
 
+void FileEntry(std::array<ListBuilder, 3>& builders, const EntryLines& e)
+{
+    builders[kNamesList].Add(e.names, e.namesHeading);
+    if (!e.classLine.isEmpty())
+        builders[kClassList].Add(e.classLine, e.classHeading);
+    if (!e.companyLine.isEmpty())
+        builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+}
+
 }  // namespace ListRules

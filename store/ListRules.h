@@ -232,4 +232,8 @@ private:
     int m_removed = 0;
 };
 
+/// Files an entry's lines in the NAMES, Class and Company lists' builders, as AddToLists files
+/// them in the lists: the Class and Company lines only when the entry has them.
+void FileEntry(std::array<ListBuilder, 3>& builders, const EntryLines& e);
+
 }  // namespace ListRules

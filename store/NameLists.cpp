@@ -179,12 +179,7 @@ void NameLists::AddAllToLists(const std::vector<ContactRecord>& records)
                                            ListBuilder(kClassList, Out[kClassList].AllLines(), kept),
                                            ListBuilder(kCompanyList, Out[kCompanyList].AllLines(), kept)};
     for (const ContactRecord& record : records) {
-        const EntryLines e = LinesOf(record);
-        builders[kNamesList].Add(e.names, e.namesHeading);
-        if (!e.classLine.isEmpty())
-            builders[kClassList].Add(e.classLine, e.classHeading);
-        if (!e.companyLine.isEmpty())
-            builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+        FileEntry(builders, LinesOf(record));
     }
     for (size_t k = 0; k < 3; ++k)
         Out[k].SetLines(Packed(builders[k].Take()));

@@ -238,12 +238,7 @@ QByteArray FilingDifference(const std::array<Lines, 3>& lists, const std::vector
         PlainAdd(plain, r);
         if (alsoOneByOne)
             oneByOne.AddToLists(r);
-        const EntryLines e = LinesOf(r);
-        builders[kNamesList].Add(e.names, e.namesHeading);
-        if (!e.classLine.isEmpty())
-            builders[kClassList].Add(e.classLine, e.classHeading);
-        if (!e.companyLine.isEmpty())
-            builders[kCompanyList].Add(e.companyLine, e.companyHeading);
+        FileEntry(builders, LinesOf(r));
     }
     for (size_t k = 0; k < 3; ++k) {
         const QByteArray where = "list " + QByteArray::number(k) + " from " + lists[k].join('|');
