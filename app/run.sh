@@ -6,11 +6,12 @@
 set -euo pipefail
 
 progdir=$1
+# Where the book is, and a new one the first time, as the installed launcher kro-phon has them.
+. "$(dirname -- "$0")/phonebook.sh"
 
 # The files of a phone book, in any case: the data file and what SQLite keeps beside it, the
 # three side files, the call log and its scratch file.
 book_file='^kro_phon\.(dta|dta-wal|dta-shm|0|1|2|log|\$\$\$)$'
-data_file='^kro_phon\.dta$'
 shopt -s nullglob nocasematch
 
 # The regular files of directory $1 whose names match the pattern $2, one a line.
@@ -32,22 +33,11 @@ in_use() {
   return 1
 }
 
-if [ -n "${KRO_PHON_DIR:-}" ]; then
-  book=$KRO_PHON_DIR
-  # A directory named by the user is not made here: the program says what is wrong with it.
-  [ -d "$book" ] || exec env KRO_PHON_DIR="$book" "$progdir/KRO_PHON"
-else
-  data=${XDG_DATA_HOME:-}
-  # A relative XDG_DATA_HOME is to be ignored, as the XDG base directory rules say.
-  [[ $data == /* ]] || data=${HOME:?HOME is not set}/.local/share
-  book=$data/kro-phon
-  mkdir -p -- "$book"
-fi
-book=$(cd -- "$book" && pwd -P)
+book=$(phonebook_dir) || exit 1
 
 mapfile -t old < <(files_in "$progdir" "$book_file")
 if [ "${#old[@]}" -gt 0 ] && [ "$(cd -- "$progdir" && pwd -P)" != "$book" ]; then
-  if [ -n "$(files_in "$book" "$data_file")" ]; then
+  if phonebook_has_data_file "$book"; then
     echo "Note: $progdir still holds an older phone book; it is not used, since $book has one." >&2
     echo "      'make clean' deletes it: move it away if you want to keep it." >&2
   else
@@ -89,9 +79,6 @@ if [ "${#old[@]}" -gt 0 ] && [ "$(cd -- "$progdir" && pwd -P)" != "$book" ]; the
   fi
 fi
 
-if [ -z "$(files_in "$book" "$data_file")" ]; then
-  echo "Making a new, empty phone book in $book"
-  "$progdir/kro_phon_new" "$book"
-fi
+phonebook_make "$progdir" "$book" || exit 1
 echo "Phone book: $book"
 exec env KRO_PHON_DIR="$book" "$progdir/KRO_PHON"
