@@ -1,5 +1,6 @@
 // kro_phon_images DIR: writes the program's images into DIR as PNG files, and the icon as a
-// Windows icon file for desktops that want one.
+// Windows icon file for desktops that want one. kro_phon_images --icon SIZE FILE writes the
+// icon alone at SIZE pixels, for the desktop's icon theme.
 #include "Images.h"
 #include "WholeFile.h"
 
@@ -135,6 +136,18 @@ bool WritePng(const QString& path, const QImage& image, QString* error)
     return WriteFile(path, png, error);
 }
 
+constexpr int kLargestIcon = 1024;
+
+/// The program icon at size x size pixels, for any multiple of 16: the 32-pixel drawing, or
+/// the 16-pixel one where 32 does not divide the size, each pixel made a square of pixels.
+/// Pixel art enlarged by a whole factor stays sharp; smoothed or by a fraction it would blur.
+QImage IconAt(int size)
+{
+    const int drawn = size % 32 == 0 ? 32 : 16;
+    const QImage image = ProgramIcon().pixmap(QSize(drawn, drawn)).toImage().convertToFormat(QImage::Format_RGB32);
+    return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 bool WriteImages(const QDir& dir, QString* error)
 {
     const QIcon icon = ProgramIcon();
@@ -162,14 +175,30 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     QTextStream err(stderr);
+    QString error;
+    if (args.size() == 4 && args[1] == QStringLiteral("--icon")) {
+        bool number = false;
+        const int size = args[2].toInt(&number);
+        if (!number || size <= 0 || size > kLargestIcon || size % 16 != 0) {
+            err << "kro_phon_images: " << args[2] << ": the icon's size is a multiple of 16 pixels up to "
+                << kLargestIcon << "\n";
+            return 2;
+        }
+        if (!WritePng(args[3], IconAt(size), &error)) {
+            err << "kro_phon_images: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (args.size() != 2) {
         err << "usage: kro_phon_images DIR\n"
+               "       kro_phon_images --icon SIZE FILE\n"
                "Writes the program icon (KRO_PHON.png, KRO_PHON16.png, KRO_PHON.ico), the letter strip\n"
-               "(LetterStrip.png) and the letter marker (LetterMarker.png) into DIR.\n";
+               "(LetterStrip.png) and the letter marker (LetterMarker.png) into DIR; or the program icon\n"
+               "alone at SIZE x SIZE pixels (a multiple of 16) into the PNG file FILE.\n";
         return 2;
     }
     const QDir dir(args[1]);
-    QString error;
     if (!dir.exists()) {
         err << "kro_phon_images: " << args[1] << ": no such directory\n";
         return 1;
