@@ -1,6 +1,8 @@
 # Kro Phone Book: `make run` builds and starts the program, `make test` builds and runs the tests.
 # `make test-asan` runs the tests again under the address and undefined-behaviour sanitizers,
 # `make fuzz` runs the fuzz targets of fuzz/ for FUZZ_SECONDS each.
+# `make install` installs the program into PREFIX (/usr/local), `make uninstall` removes it
+# again, `make deb` makes a Debian package of it in the build directory.
 
 BUILD    ?= build
 PROGDIR  := $(BUILD)/KRO_PHON
@@ -9,7 +11,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian 12 packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libsqlite3-dev \
             sqlite3 libqscintilla2-qt6-dev fonts-wine fonts-dejavu-core xvfb xauth xdotool xclip \
-            libebook-contacts1.2-dev python3-vobject
+            libebook-contacts1.2-dev python3-vobject desktop-file-utils appstream dpkg-dev file
 
 # What `make fuzz` needs besides: clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -28,7 +30,9 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initializatio
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test test-asan fuzz bench build deps configure clean
+PREFIX ?= /usr/local
+
+.PHONY: run test test-asan fuzz bench build deps configure clean install uninstall deb
 
 # The phone book lives outside the build directory, so that `make clean` leaves it alone: in
 # KRO_PHON_DIR when it is set, else in $XDG_DATA_HOME/kro-phon (~/.local/share/kro-phon).
@@ -63,6 +67,32 @@ bench: build
 	"$(BUILD)/bench/bench_save"
 	"$(BUILD)/bench/bench_viewlog"
 	"$(BUILD)/bench/bench_exchange"
+
+# The program, its help and tools in $(PREFIX)/lib/kro-phon, the launcher $(PREFIX)/bin/kro-phon,
+# the desktop entry, icons and metainfo in $(PREFIX)/share. The desktop's cache of which program
+# takes which links is brought up to date, so that tel: links find the program at once; a
+# package leaves that to the system (DESTDIR set).
+install: build
+	cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+	@if [ -z "$(DESTDIR)" ] && command -v update-desktop-database >/dev/null; then \
+	  update-desktop-database -q "$(PREFIX)/share/applications" || true; \
+	fi
+
+# Removes what the last `make install` installed, as its list in the build directory names it,
+# and the program's own directory; the directories it shares with other programs stay. Phone
+# books are never touched.
+uninstall:
+	@[ -f "$(BUILD)/install_manifest.txt" ] || { echo "$(BUILD)/install_manifest.txt is missing: nothing was installed from $(BUILD)." >&2; exit 1; }
+	xargs -d '\n' rm -f -- < "$(BUILD)/install_manifest.txt"
+	@sed -n 's|/kro-phon/[^/]*$$|/kro-phon|p' "$(BUILD)/install_manifest.txt" | sort -u | \
+	  while read -r d; do rmdir -- "$$d" 2>/dev/null || true; done
+	@if command -v update-desktop-database >/dev/null && [ -d "$(PREFIX)/share/applications" ]; then \
+	  update-desktop-database -q "$(PREFIX)/share/applications" || true; \
+	fi
+
+# build/kro-phon_VERSION_ARCH.deb, for `apt install ./build/kro-phon_*.deb`.
+deb: build
+	cd "$(BUILD)" && cpack
 
 build: configure
 	cmake --build "$(BUILD)" -j$(JOBS)
