@@ -90,7 +90,7 @@ uninstall:
 	  update-desktop-database -q "$(PREFIX)/share/applications" || true; \
 	fi
 
-# build/kro-phon_VERSION_ARCH.deb, for `apt install ./build/kro-phon_*.deb`.
+# build/kro-phon_VERSION_ARCH.deb, for `apt install ./build/kro-phon_VERSION_ARCH.deb`.
 deb: build
 	cd "$(BUILD)" && cpack
 
