@@ -2,6 +2,7 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
@@ -94,6 +95,28 @@ int MsgBox(const QString& text, int style)
     if (!question)
         return kAnswerOk;
     return button == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
+}
+
+int MsgChoice(const QString& text, const QStringList& items)
+{
+    if (g_seamOn) {
+        g_shown.append((QStringList{text} + items).join(u'\r'));
+        if (g_answers.empty())
+            return -1;
+        const int answer = g_answers.front();
+        g_answers.pop_front();
+        return answer;
+    }
+    QInputDialog box(WindowInUse());
+    box.setWindowTitle(QStringLiteral("KRO_PHON"));
+    box.setLabelText(QString(text).replace(u'\r', u'\n'));
+    box.setComboBoxItems(items);
+    box.setComboBoxEditable(false);
+    box.setOption(QInputDialog::UseListViewForComboBoxItems);
+    box.setTextValue(items.value(0));
+    if (box.exec() != QDialog::Accepted)
+        return -1;
+    return int(items.indexOf(box.textValue()));
 }
 
 namespace MsgBoxSeam {

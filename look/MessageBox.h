@@ -23,6 +23,11 @@ constexpr int kAnswerNo = 7;
 /// active window, else the main window (the program's visible window that is no dialog).
 int MsgBox(const QString& text, int style = kOkOnly);
 
+/// Asks, in a modal box titled "KRO_PHON" over the window in use, which one of items the
+/// user means, text above them. Returns the index of the item chosen, or -1 when the user
+/// cancelled.
+int MsgChoice(const QString& text, const QStringList& items);
+
 /// Where a box whose frame has the size boxFrame goes over a window whose frame is window, on
 /// a screen whose free area is screen: centred over the window, then moved into the screen;
 /// a box larger than the screen keeps its top-left corner, and so its title, in sight.
@@ -30,7 +35,9 @@ int MsgBox(const QString& text, int style = kOkOnly);
 QPoint MsgBoxPlace(QSize boxFrame, const QRect& window, const QRect& screen);
 
 /// Test seam. While it is on, MsgBox shows nothing: it records the text and returns the next
-/// queued answer, or OK for an OK box and No for a question when none is queued.
+/// queued answer, or OK for an OK box and No for a question when none is queued. MsgChoice
+/// records its text and items joined by carriage returns, and returns the next queued answer
+/// as the index chosen, or -1 (cancelled) when none is queued.
 namespace MsgBoxSeam {
 void Begin();
 void End();

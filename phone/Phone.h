@@ -103,6 +103,23 @@ public:
     /// without the calling window, each but Cancel with a message. Touches the serial port.
     void DialNumber(const QString& number);
 
+    /// After "Modem not connected.": offers to hand number to the other program of this
+    /// desktop that takes tel: links (never this one), and on Yes starts it and shows the
+    /// calling window, which times and logs the call as after a modem's dial. Nothing is
+    /// offered when no other program is there or the number cannot go as a link.
+    void DialElsewhere(const QString& number);
+
+    // -- tel: links (PhoneTel.cpp) --
+    /// Brings the window, and a message or window open over it, to the front.
+    void RaiseWindow();
+    /// A tel: link from the command line or a second start (empty: only come to the front).
+    /// Shows the entry whose phone or fax holds the number (SameNumber), asking which when
+    /// several do, or a new entry with the number in the first phone box, as a pick or Clear
+    /// would (what the boxes held is replaced without asking), and dials the phone box that
+    /// holds it as its dial button does. A fax is shown and not dialed. A malformed link, a
+    /// dial running or a window open over the main one: a message, nothing changed or dialed.
+    void OpenTelLink(const QString& link);
+
     /// The serial port the modem is on, opened only during a dial. The first dial puts in
     /// the machine's serial port when none is set; tests put in their own.
     std::unique_ptr<SerialLine> MSComm;

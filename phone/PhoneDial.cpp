@@ -6,6 +6,8 @@
 #include "Dialer.h"
 #include "MessageBox.h"
 #include "SerialLine.h"
+#include "TelHandler.h"
+#include "TelLink.h"
 
 #include <QLineEdit>
 
@@ -57,8 +59,32 @@ void Phone::DialNumber(const QString& number)
         const QString why = DialEndText(end);
         if (!why.isEmpty())
             MsgBox(why);
+        if (end == DialEnd::NotConnected)
+            DialElsewhere(number);
         return;
     }
+    CallingWindow calling(tPhone, tLName, tFName, this);
+    calling.exec();
+}
+
+void Phone::DialElsewhere(const QString& number)
+{
+    const QString link = TelLinkOfNumber(number);
+    if (link.isEmpty())
+        return;
+    const std::optional<TelHandler> other = OtherTelHandler();
+    if (!other)
+        return;
+    if (MsgBox(QStringLiteral("Hand the number to %1, which makes calls on this desktop?").arg(other->name),
+               kYesNoQuestion)
+        != kAnswerYes)
+        return;
+    QString error;
+    if (!HandToTelHandler(other->id, link, &error)) {
+        MsgBox(error);
+        return;
+    }
+    // The call is timed and logged here all the same: the other program only dials it.
     CallingWindow calling(tPhone, tLName, tFName, this);
     calling.exec();
 }

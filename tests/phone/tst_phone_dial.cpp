@@ -210,7 +210,13 @@ class TestPhoneDial : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(StartRecordManager()); }
+    void initTestCase()
+    {
+        QVERIFY(StartRecordManager());
+        // A desktop without other programs for tel: links: a dial without a modem offers none.
+        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+            qputenv(name, "/nonexistent");
+    }
     void init()
     {
         QVERIFY(m_fixture.Open());
