@@ -6,11 +6,37 @@
 #include "NameLists.h"
 #include "Phone.h"
 #include "ProgramDir.h"
+#include "RecordManager.h"
+#include "SingleInstance.h"
 #include "Store.h"
+#include "TelLink.h"
 #include "WholeFile.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
 
+namespace {
+
+// How long a start that finds the data file held waits for the program holding it to listen:
+// that one may have opened the file a moment ago and still be reading its lists.
+constexpr std::chrono::milliseconds kWaitForListening = std::chrono::seconds(10);
+constexpr std::chrono::milliseconds kRetryListening = std::chrono::milliseconds(100);
+
+// Hands message to the program that holds the data file, trying again until it listens.
+bool HandToHolder(const QString& name, const QString& message)
+{
+    const QDeadlineTimer deadline(kWaitForListening);
+    while (!deadline.hasExpired()) {
+        if (HandToRunningInstance(name, message, std::chrono::milliseconds(deadline.remainingTime())))
+            return true;
+        QThread::msleep(kRetryListening.count());
+    }
+    return false;
+}
+
+}  // namespace
 
 bool HasGraphicalDisplay()
 {
@@ -28,7 +54,7 @@ bool HasGraphicalDisplay()
     return false;
 }
 
-int Main()
+int Main(const QStringList& arguments)
 {
     MapBigBlocksAlone();
     SetNoticeSink([](const QString& text) { MsgBox(text); });
@@ -37,8 +63,37 @@ int Main()
         MsgBox(error);
         return 1;
     }
-    if (!StartRecordManager() || !OpenDataFile())
+    // A bad link is told before anything else happens: a running window is not even raised
+    // for it, and nothing is dialed.
+    if (arguments.size() > 1) {
+        MsgBox(QStringLiteral("KRO_PHON takes one argument at most, a tel: link such as tel:+1-555-123-4567."));
         return 1;
+    }
+    const QString link = arguments.value(0);
+    if (!link.isEmpty() && DialableNumberOfTelLink(link, &error).isEmpty()) {
+        MsgBox(error);
+        return 1;
+    }
+    // A program that has this phone book open already takes the link, or just comes to the front.
+    const QString socketName = InstanceSocketName(ProgramDir());
+    if (HandToRunningInstance(socketName, link))
+        return 0;
+    if (!StartRecordManager())
+        return 1;
+    if (!OpenDataFile(false)) {
+        // The socket named nobody, yet another program holds the file: it has just opened it
+        // (two starts at once), or it is one whose socket was removed. The file's lock decides.
+        if (Status == Btr::FileLocked && HandToHolder(socketName, link))
+            return 0;
+        if (Status == Btr::FileLocked)
+            ShowStatus();
+        return 1;
+    }
+    // Whatever listens on the socket now is a crashed program's leftover: this program holds
+    // the data file, so no other of this phone book is running.
+    InstanceServer server;
+    const bool listening = server.Listen(socketName, &error);
+    Q_UNUSED(listening);  // without the socket the program runs as before, a second start says why
     // The lists are read while the window is built: nobody else writes them while the data
     // file is held.
     NameLists::Prefetch();
@@ -48,5 +103,8 @@ int Main()
                                              QStringLiteral("Kro_Phon.1"), QStringLiteral("Kro_Phon.2")});
     Phone phone;
     phone.show();
+    server.SetReceiver([&phone](const QString& message) { phone.OpenTelLink(message); });
+    if (!link.isEmpty())
+        QTimer::singleShot(0, &phone, [&phone, link] { phone.OpenTelLink(link); });
     return QApplication::exec();
 }

@@ -1,4 +1,4 @@
-// KRO_PHON: the phone book. It reads no command line.
+// KRO_PHON: the phone book. Its one argument, when given, is a tel: link to dial.
 #include "AppMain.h"
 
 #include <QApplication>
@@ -20,5 +20,5 @@ int main(int argc, char* argv[])
     // the window by it (X11 ones by the window class, KRO_PHON).
     QGuiApplication::setDesktopFileName(QStringLiteral(KRO_APP_ID));
 #endif
-    return Main();
+    return Main(QCoreApplication::arguments().mid(1));
 }

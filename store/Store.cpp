@@ -52,7 +52,7 @@ bool StartRecordManager()
     return true;
 }
 
-bool OpenDataFile()
+bool OpenDataFile(bool reportLocked)
 {
     if (!QFileInfo(ProgramFile(QStringLiteral("Kro_Phon.dta"))).isFile())
         Notice(QStringLiteral("Error trying to access KRO_PHON.DTA file."));
@@ -61,7 +61,8 @@ bool OpenDataFile()
     KeyBuffer = QFile::encodeName(ProgramFile(DataFileName));
     Status = CallDataFile(Btr::Open);
     if (Status > 0) {
-        ShowStatus();
+        if (reportLocked || Status != Btr::FileLocked)
+            ShowStatus();
         return false;
     }
     return true;

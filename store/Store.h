@@ -41,7 +41,9 @@ bool StartRecordManager();
 
 /// Opens the data file of the program directory into PosBlock, first telling the user when
 /// it is missing. On failure shows the status and returns false: the caller ends the program.
-bool OpenDataFile();
+/// With reportLocked false, a file another program holds (FileLocked, left in Status) is not
+/// shown: the caller may have another word for it.
+bool OpenDataFile(bool reportLocked = true);
 
 /// One record-manager call on the data file with the program-wide position block, record
 /// buffer (2000 bytes), key buffer and key number. Returns the status; Status is the

@@ -204,6 +204,41 @@ private Q_SLOTS:
         }
     }
 
+    // A bad command line is told before anything is opened, and nothing is dialed: no
+    // window, no file touched, also with a good data file.
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("shown");
+        const QString one = QStringLiteral("KRO_PHON takes one argument at most, a tel: link such as tel:+1-555-123-4567.");
+        QTest::newRow("letters") << QStringList{"tel:555-CALL"}
+                                 << "The tel: link \"tel:555-CALL\" holds letters; a phone number has digits only. "
+                                    "Nothing was dialed.";
+        QTest::newRow("empty number") << QStringList{"tel:"}
+                                      << "The tel: link \"tel:\" holds no phone number. Nothing was dialed.";
+        QTest::newRow("200 characters") << QStringList{"tel:" + QString(200, u'1')}
+                                        << "The number of the tel: link \"tel:" + QString(36, u'1')
+                                               + "...\" has 200 characters; a phone box holds 15. Nothing was dialed.";
+        QTest::newRow("no tel: link") << QStringList{"Kro_Phon.dta"}
+                                      << "\"Kro_Phon.dta\" is no tel: link (such as tel:+1-555-123-4567). Nothing "
+                                         "was dialed.";
+        QTest::newRow("two links") << QStringList{"tel:1", "tel:2"} << one;
+    }
+    void badArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, shown);
+        QFile f(m_dir->filePath(QStringLiteral("Kro_Phon.dta")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QMap<QString, QByteArray> before = Snapshot(m_dir->path());
+        ShowWatch watch;
+        QCOMPARE(Main(arguments), 1);
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{shown});
+        QVERIFY(!watch.shown);
+        QCOMPARE(Snapshot(m_dir->path()), before);
+    }
+
     // ... and removes what a crash left of a file being replaced, and nothing else.
     void goodDataFileShowsTheWindow()
     {
