@@ -1,0 +1,72 @@
+#!/bin/bash
+# A second start on an open phone book under a real X server without a window manager, as a
+# tel: link from a browser starts it: the second program ends with 0 at once and the running
+# window, behind another window until then, comes to the top; a start on another phone book
+# opens a window of its own beside it. (The keyboard focus is the window manager's to give:
+# without one, X refuses the focus to a program whose last event is older than the last
+# change of focus, and Qt asks with that time.)
+set -euo pipefail
+
+progdir=$1
+work=$(mktemp -d)
+xvfb_pid=""
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for b in one two; do
+  mkdir "$work/$b"
+  "$progdir/kro_phon_new" "$work/$b" >/dev/null
+done
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# Starts the program on phone book $1 in the background; its window id goes to $wid.
+start() {
+  KRO_PHON_DIR=$work/$1 "$progdir/KRO_PHON" &
+  pids+=($!)
+  local before=$2
+  for _ in $(seq 200); do
+    wid=$(xdotool search --onlyvisible --name '^Kro Phone Book$' 2>/dev/null | grep -vxF -e "$before" | head -n 1 || true)
+    [ -n "$wid" ] && return 0
+    sleep 0.1
+  done
+  fail "no window for phone book $1"
+}
+
+# The program's window that is on top of the others: xwininfo lists the root's children from
+# the top down.
+top_window() {
+  xwininfo -root -children | awk '/^ +0x/ && /"Kro Phone Book"/ {print $1; exit}'
+}
+
+start one ""
+one=$wid
+start two "$one"
+two=$wid
+[ "$one" != "$two" ] || fail "the second phone book did not get a window of its own"
+echo "two phone books side by side: windows $one and $two"
+
+xdotool windowraise "$two"
+for _ in $(seq 50); do [ "$(printf '0x%x' "$two")" = "$(top_window)" ] && break; sleep 0.1; done
+[ "$(printf '0x%x' "$two")" = "$(top_window)" ] || fail "could not put the second window on top"
+
+rc=0
+KRO_PHON_DIR=$work/one timeout 20 "$progdir/KRO_PHON" || rc=$?
+[ "$rc" = 0 ] || fail "the second start on phone book one ended with $rc"
+for _ in $(seq 50); do [ "$(printf '0x%x' "$one")" = "$(top_window)" ] && break; sleep 0.1; done
+[ "$(printf '0x%x' "$one")" = "$(top_window)" ] || fail "the running window did not come to the top"
+echo "the second start raised window $one"
+for p in "${pids[@]}"; do kill -0 "$p" || fail "a program ended"; done
