@@ -1,0 +1,66 @@
+// How long does a tel: link take to find its entry in 100,000 contacts shaped like users'
+// books? The walk of EntriesWithNumber over the phones and fax of every entry, beside the bare
+// walk of the data file (Get First, then Get Next to the end) in the same run: the floor that
+// any look through every entry stands on. KRO_BENCH_DIR keeps the book between runs.
+#include "BenchBook.h"
+#include "Measure.h"
+#include "NumberMatch.h"
+#include "Store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr double kTargetMs = 500;  // a click on a link answers at once
+
+template <typename Run>
+double MedianMs(Run run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return bench::Median(times);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
+    const QDir base(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path());
+    std::printf("a book of 100,000 contacts shaped like users' books (seed %u)\n", bench::kSeed);
+    if (!bench::OpenListedBook(base.filePath(QStringLiteral("book-100k")), bench::kContacts))
+        return 1;
+
+    qsizetype found = 0;
+    // The entry filed as the 50,000th has the first phone "(555) 0050000".
+    const double match = MedianMs([&] {
+        QList<NumberOwner> owners;
+        if (EntriesWithNumber(QStringLiteral("+15550050000"), &owners) != Btr::Success)
+            std::fprintf(stderr, "the walk failed\n");
+        found = owners.size();
+    });
+    int walked = 0;
+    const double walk = MedianMs([&] {
+        walked = 0;
+        KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
+        for (short s = CallDataFile(Btr::GetFirst); s == Btr::Success; s = CallDataFile(Btr::GetNext))
+            ++walked;
+    });
+    std::printf("  tel: link to its entry          %6.0f ms, %lld found (target %.0f ms; median of %d)\n", match,
+                qlonglong(found), kTargetMs, kRuns);
+    std::printf("  reference: bare walk of %d     %6.0f ms (the link's walk: %.2f x)\n", walked, walk, match / walk);
+    std::printf("  resident memory                 %6.0f MB\n", bench::ResidentMB());
+    CloseDataFile();
+    return found == 1 && match <= kTargetMs ? 0 : 1;
+}
