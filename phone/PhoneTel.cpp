@@ -43,7 +43,10 @@ void Phone::OpenTelLink(const QString& link)
         return;
     }
     QList<NumberOwner> owners;
+    // The look reads every entry: a second or two in a book of a million.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     Status = EntriesWithNumber(number, &owners);
+    QApplication::restoreOverrideCursor();
     if (Status != Btr::Success) {
         ShowStatus();
         return;
