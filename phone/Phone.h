@@ -100,7 +100,8 @@ public:
     /// the user to pick up, hangs the modem up, closes the port and shows the calling window,
     /// returning when the call has ended. A failure answer, the time-out, Cancel, the modem
     /// going away, no modem on either port, and a number holding control characters end it
-    /// without the calling window, each but Cancel with a message. Touches the serial port.
+    /// without the calling window, each but Cancel with a message; after "Modem not
+    /// connected." DialElsewhere may still hand the call on. Touches the serial port.
     void DialNumber(const QString& number);
 
     /// After "Modem not connected.": offers to hand number to the other program of this
