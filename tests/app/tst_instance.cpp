@@ -115,9 +115,11 @@ private Q_SLOTS:
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         if (dialed.isEmpty()) {
-            // Given time to dial, the first would have probed the modem by now.
-            QVERIFY(Listening(book));
-            QVERIFY(m_modem->commands.isEmpty());
+            // A message after it has come back through the first program's event loop, which
+            // had acted on the hand-over by then: a dial would have probed the modem.
+            QVERIFY(HandToRunningInstance(InstanceSocketName(book), QString()));
+            QCoreApplication::processEvents();
+            QVERIFY(m_modem->received.isEmpty());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(Dials(), dialed, 20000);
         }
