@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -144,6 +145,48 @@ private Q_SLOTS:
             QVERIFY(qAbs(boxCentre.x() - centre.x()) <= 1);
             QVERIFY(qAbs(boxCentre.y() - centre.y()) <= 1);
         }
+    }
+
+    // The real choice box: titled with the program's name, the text above the items, the
+    // first one chosen until the user picks another; OK gives the index, Esc -1.
+    void choice_data()
+    {
+        QTest::addColumn<int>("row");         // picked in the box's list, -1: left as it opened
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("the first as it opened") << -1 << true << 0;
+        QTest::newRow("the second picked") << 1 << true << 1;
+        QTest::newRow("Esc") << 1 << false << -1;
+    }
+    void choice()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, accept);
+        QFETCH(int, answer);
+        QString title;
+        QString label;
+        QStringList items;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            title = box->windowTitle();
+            for (const QLabel* l : box->findChildren<QLabel*>())
+                label += l->text();
+            auto* list = box->findChild<QListView*>();
+            for (int i = 0; list != nullptr && i < list->model()->rowCount(); ++i)
+                items << list->model()->index(i, 0).data().toString();
+            if (list != nullptr && row >= 0)
+                list->setCurrentIndex(list->model()->index(row, 0));
+            if (accept)
+                box->accept();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(MsgChoice(QStringLiteral("Which one?\rThe number is in two."), {"Jones, Bob", "Smith, Anna"}), answer);
+        QCOMPARE(title, QStringLiteral("KRO_PHON"));
+        QCOMPARE(label, QStringLiteral("Which one?\nThe number is in two."));
+        QCOMPARE(items, (QStringList{"Jones, Bob", "Smith, Anna"}));
     }
 
     // Enter presses the main window's focused button; the lists keep their own Enter.
