@@ -18,17 +18,9 @@ namespace {
 constexpr int kRuns = 5;
 constexpr double kTargetMs = 500;  // a click on a link answers at once
 
-template <typename Run>
-double MedianMs(Run run)
+double Ms(const QElapsedTimer& t)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return bench::Median(times);
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 }  // namespace
@@ -42,21 +34,29 @@ int main(int argc, char* argv[])
     if (!bench::OpenListedBook(base.filePath(QStringLiteral("book-100k")), bench::kContacts))
         return 1;
 
-    qsizetype found = 0;
+    // The two walks take turns, so that neither has the warmer cache or the quieter machine.
     // The entry filed as the 50,000th has the first phone "(555) 0050000".
-    const double match = MedianMs([&] {
+    qsizetype found = 0;
+    int walked = 0;
+    std::vector<double> matchTimes;
+    std::vector<double> walkTimes;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
         QList<NumberOwner> owners;
         if (EntriesWithNumber(QStringLiteral("+15550050000"), &owners) != Btr::Success)
             std::fprintf(stderr, "the walk failed\n");
         found = owners.size();
-    });
-    int walked = 0;
-    const double walk = MedianMs([&] {
+        matchTimes.push_back(Ms(t));
+        t.restart();
         walked = 0;
         KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
         for (short s = CallDataFile(Btr::GetFirst); s == Btr::Success; s = CallDataFile(Btr::GetNext))
             ++walked;
-    });
+        walkTimes.push_back(Ms(t));
+    }
+    const double match = bench::Median(matchTimes);
+    const double walk = bench::Median(walkTimes);
     std::printf("  tel: link to its entry          %6.0f ms, %lld found (target %.0f ms; median of %d)\n", match,
                 qlonglong(found), kTargetMs, kRuns);
     std::printf("  reference: bare walk of %d     %6.0f ms (the link's walk: %.2f x)\n", walked, walk, match / walk);
