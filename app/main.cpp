@@ -15,10 +15,8 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KRO_PHON"));
-#ifdef KRO_APP_ID
     // The installed desktop entry's name: Wayland desktops find the entry's icon and name for
     // the window by it (X11 ones by the window class, KRO_PHON).
     QGuiApplication::setDesktopFileName(QStringLiteral(KRO_APP_ID));
-#endif
     return Main(QCoreApplication::arguments().mid(1));
 }

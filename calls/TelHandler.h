@@ -17,7 +17,7 @@ struct TelHandler {
 };
 
 /// The desktop file id this program is installed under.
-inline const QString kOwnDesktopId = QStringLiteral("kro-phon.desktop");
+inline const QString kOwnDesktopId = QStringLiteral(KRO_APP_ID ".desktop");
 
 /// Whether a handler is this program: its desktop file id is kOwnDesktopId, or the program it
 /// starts is called kro-phon or KRO_PHON (an entry of another name that points at us), each

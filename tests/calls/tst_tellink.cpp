@@ -117,14 +117,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("defaultId");
         QTest::addColumn<QString>("picked");            // empty: none
         const QString linphone = QStringLiteral("linphone.desktop=/usr/bin/linphone");
-        const QString ours = QStringLiteral("kro-phon.desktop=/usr/local/bin/kro-phon");
+        const QString ours = kOwnDesktopId + QStringLiteral("=/usr/local/bin/kro-phon");
         QTest::newRow("another is the default") << QStringList{ours, linphone} << "linphone.desktop" << "linphone.desktop";
-        QTest::newRow("we are the default") << QStringList{ours, linphone} << "kro-phon.desktop" << "linphone.desktop";
+        QTest::newRow("we are the default") << QStringList{ours, linphone} << kOwnDesktopId << "linphone.desktop";
         QTest::newRow("no default") << QStringList{linphone} << "" << "linphone.desktop";
         QTest::newRow("default among others") << QStringList{linphone, "twinkle.desktop=twinkle"} << "twinkle.desktop"
                                               << "twinkle.desktop";
-        QTest::newRow("only we") << QStringList{ours} << "kro-phon.desktop" << "";
-        QTest::newRow("our id in capitals") << QStringList{"KRO-PHON.desktop=/opt/x/run"} << "" << "";
+        QTest::newRow("only we") << QStringList{ours} << kOwnDesktopId << "";
+        QTest::newRow("our id in capitals") << QStringList{kOwnDesktopId.toUpper() + "=/opt/x/run"} << "" << "";
         QTest::newRow("an entry that starts us") << QStringList{"phone.desktop=/usr/lib/kro-phon/KRO_PHON"} << ""
                                                  << "";
         QTest::newRow("none") << QStringList{} << "" << "";

@@ -8,6 +8,7 @@
 #include "Phone.h"
 #include "PhoneFixture.h"
 #include "SaveOp.h"
+#include "TelHandler.h"
 #include "TestFiles.h"
 
 #include <QDialog>
@@ -110,7 +111,7 @@ private Q_SLOTS:
             QVERIFY(WriteExecutable(Desktop(QString::fromLatin1(program)),
                                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\"\nmv \"$0.args.tmp\" \"$0.args\"\n"));
         }
-        QVERIFY(Write(Desktop(QStringLiteral("data/applications/kro-phon.desktop")),
+        QVERIFY(Write(Desktop(QStringLiteral("data/applications/") + kOwnDesktopId),
                       "[Desktop Entry]\nType=Application\nName=Kro Phone Book\nExec=" + Desktop("own-program").toUtf8()
                           + " %u\nMimeType=x-scheme-handler/tel;\n"));
         QVERIFY(Write(Desktop(QStringLiteral("data/applications/fake-dialer.desktop")),
@@ -118,9 +119,9 @@ private Q_SLOTS:
                           + " %u\nMimeType=x-scheme-handler/tel;\n"));
         // What update-desktop-database makes of the two desktop files, which GIO reads.
         QVERIFY(Write(Desktop(QStringLiteral("data/applications/mimeinfo.cache")),
-                      "[MIME Cache]\nx-scheme-handler/tel=kro-phon.desktop;fake-dialer.desktop;\n"));
+                      "[MIME Cache]\nx-scheme-handler/tel=" + kOwnDesktopId.toUtf8() + ";fake-dialer.desktop;\n"));
         QVERIFY(Write(Desktop(QStringLiteral("config/mimeapps.list")),
-                      "[Default Applications]\nx-scheme-handler/tel=kro-phon.desktop\n"));
+                      "[Default Applications]\nx-scheme-handler/tel=" + kOwnDesktopId.toUtf8() + "\n"));
         qputenv("XDG_DATA_HOME", Desktop(QStringLiteral("data")).toLocal8Bit());
         qputenv("XDG_DATA_DIRS", Desktop(QStringLiteral("none")).toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", Desktop(QStringLiteral("config")).toLocal8Bit());
