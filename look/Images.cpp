@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string_view>
 
 namespace {
@@ -100,16 +101,17 @@ constexpr bool IsSquareGrid(const std::array<std::string_view, N>& grid)
 }
 static_assert(IsSquareGrid(kIcon32) && IsSquareGrid(kIcon16));
 
+// The grid with each of its pixels a square of scale by scale pixels.
 template <std::size_t N>
-QImage FromGrid(const std::array<std::string_view, N>& grid)
+QImage FromGrid(const std::array<std::string_view, N>& grid, int scale = 1)
 {
-    const int size = static_cast<int>(N);
+    const int size = static_cast<int>(N) * scale;
     QImage image(size, size, QImage::Format_Indexed8);
     image.setColorTable(QList<QRgb>(kPalette.begin(), kPalette.end()));
-    for (std::size_t y = 0; y < N; ++y) {
-        uchar* line = image.scanLine(int(y));
-        for (std::size_t x = 0; x < N; ++x)
-            line[x] = uchar(kPaletteKeys.find(grid[y][x]));
+    for (int y = 0; y < size; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < size; ++x)
+            line[x] = uchar(kPaletteKeys.find(grid[std::size_t(y / scale)][std::size_t(x / scale)]));
     }
     return image;
 }
@@ -119,6 +121,10 @@ QIcon DrawProgramIcon()
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(FromGrid(kIcon32)));
     icon.addPixmap(QPixmap::fromImage(FromGrid(kIcon16)));
+    // A title bar on a screen at twice or three times 96 dpi asks for these; its pixels are
+    // the drawing's own, each a square of screen pixels.
+    icon.addPixmap(QPixmap::fromImage(FromGrid(kIcon32, 2)));
+    icon.addPixmap(QPixmap::fromImage(FromGrid(kIcon32, 3)));
     return icon;
 }
 
@@ -134,12 +140,14 @@ constexpr int kStripHeight = 33;
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ?";
 constexpr int kCells = int(kAlphabet.size());
 
-// Left edge of cell c; cell c runs up to CellLeft(c + 1). The strip is not a whole number of
-// cells wide, so the edges are rounded and the cells differ by at most one pixel.
-constexpr int CellLeft(int c)
+// Left edge of cell c of a strip width pixels wide; cell c runs up to CellLeft(c + 1). The
+// strip is not a whole number of cells wide, so the edges are rounded and the cells differ by
+// at most one pixel.
+constexpr int CellLeft(int c, int width = kStripWidth)
 {
-    return (2 * c * kStripWidth + kCells) / (2 * kCells);
+    return (2 * c * width + kCells) / (2 * kCells);
 }
+static_assert(CellLeft(kCells) == kStripWidth);
 
 // Pixel access to the strip's grey image, without the copy-on-write check of QImage::scanLine
 // at every pixel.
@@ -163,57 +171,78 @@ private:
     qsizetype m_stride;
 };
 
-// One index-card tab over [x0, x1): a black outline with cut top corners, lit from the top
-// left, open at the bottom where the card goes on below the strip.
-void DrawTab(Greys* g, int x0, int x1)
+// The strip's measures for a device pixel ratio: a one-pixel line of the strip at ratio 1 is
+// Line() pixels wide, a length of n pixels is Len(n). At ratio 1 both leave every measure as
+// it is, so that the strip is the one drawn for 96 dpi, pixel for pixel.
+struct Scale {
+    qreal ratio;
+    int Line() const { return std::max(1, int(std::lround(ratio))); }
+    int Len(qreal n) const { return int(std::lround(n * ratio)); }
+};
+
+// One index-card tab over [x0, x1) of a strip height pixels high: a black outline with cut
+// top corners, lit from the top left, open at the bottom where the card goes on below the
+// strip.
+void DrawTab(Greys* g, int x0, int x1, int height, const Scale& s)
 {
-    const int top = 1;
-    const int bottom = kStripHeight - 1;
+    const int t = s.Line();
+    const int cut = 3 * t;
+    const int top = s.Len(1);
+    const int bottom = height - 1;
     const int right = x1 - 1;
-    for (int y = top + 1; y <= bottom; ++y) {
-        const int cut = std::max(0, top + 3 - y);
-        g->HLine(x0 + cut, right - cut, y, kCard);
+    for (int y = top + t; y <= bottom; ++y) {
+        const int in = std::max(0, top + cut - y);
+        g->HLine(x0 + in, right - in, y, kCard);
     }
-    g->HLine(x0 + 3, right - 3, top, kBlack);
-    for (int i = 1; i <= 2; ++i) {
-        g->Put(x0 + 3 - i, top + i, kBlack);
-        g->Put(right - 3 + i, top + i, kBlack);
+    for (int j = 0; j < t; ++j) {
+        g->HLine(x0 + cut, right - cut, top + j, kBlack);
+        g->VLine(right - j, top + cut, bottom, kBlack);
     }
-    g->VLine(right, top + 3, bottom, kBlack);
-    // Highlight inside the top edge and along the left one, shadow inside the right one.
-    g->HLine(x0 + 3, right - 3, top + 1, kWhite);
-    g->Put(x0 + 2, top + 2, kWhite);
-    g->VLine(x0, top + 3, bottom, kWhite);
-    g->Put(right - 2, top + 2, kDarkGrey);
-    g->VLine(right - 1, top + 3, bottom, kDarkGrey);
+    for (int i = 1; i < cut; ++i) {
+        g->HLine(x0 + cut - i, x0 + cut - i + t - 1, top + i, kBlack);
+        g->HLine(right - cut + i - t + 1, right - cut + i, top + i, kBlack);
+    }
+    // Highlight inside the top edge, the top-left corner and along the left edge, shadow
+    // inside the top-right corner and the right edge.
+    for (int j = 0; j < t; ++j) {
+        g->HLine(x0 + cut, right - cut, top + t + j, kWhite);
+        g->VLine(x0 + j, top + cut, bottom, kWhite);
+        g->VLine(right - 2 * t + 1 + j, top + cut, bottom, kDarkGrey);
+    }
+    for (int i = 2 * t; i < cut; ++i) {
+        g->HLine(x0 + cut - i + t, x0 + cut - i + 2 * t - 1, top + i, kWhite);
+        g->HLine(right - cut + i - 2 * t + 1, right - cut + i - t, top + i, kDarkGrey);
+    }
 }
 
-QFont LetterFont()
+QFont LetterFont(const Scale& s)
 {
     // DejaVu Sans comes with every installation we run on; if it is missing, font matching
     // falls back to the default sans serif face.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
-    font.setPixelSize(19);
+    font.setPixelSize(s.Len(19));
     return font;
 }
 
 // Fills the letter's outline solid into a scratch mask the size of the cell, then gives the
-// strip a white letter wherever the mask is set and a black outline one pixel around it.
+// strip a white letter wherever the mask is set and a black outline a line wide around it.
 // capBox is the ink box of a capital, so that all letters share one baseline.
-void DrawLetter(Greys* g, int x0, int x1, const QPainterPath& letter, const QRectF& capBox)
+void DrawLetter(Greys* g, int x0, int x1, int height, const QPainterPath& letter, const QRectF& capBox,
+                const Scale& s)
 {
+    const int t = s.Line();
     const int width = x1 - x0;
     const QRectF ink = letter.boundingRect();
-    // Inside the tab's edges, less one pixel each side for the outline.
-    const qreal room = width - 6;
+    // Inside the tab's edges, less the outline each side.
+    const qreal room = width - 6 * t;
     // A letter wider than the card is narrowed to fit.
     const qreal squeeze = ink.width() > room ? room / ink.width() : 1.0;
     const qreal dx = std::round((width - ink.width() * squeeze) / 2.0 - ink.left() * squeeze);
-    const qreal dy = std::round(2 + (kStripHeight - 2 - capBox.height()) / 2.0 - capBox.top());
+    const qreal dy = std::round(s.Len(2) + (height - s.Len(2) - capBox.height()) / 2.0 - capBox.top());
 
-    QImage mask(width, kStripHeight, QImage::Format_Grayscale8);
+    QImage mask(width, height, QImage::Format_Grayscale8);
     mask.fill(0);
     {
         QPainter p(&mask);
@@ -223,72 +252,104 @@ void DrawLetter(Greys* g, int x0, int x1, const QPainterPath& letter, const QRec
         p.fillPath(letter, Qt::white);
     }
     const QImage& m = mask;
-    const auto inLetter = [&m, width](int x, int y) {
-        return x >= 0 && y >= 0 && x < width && y < kStripHeight && m.constScanLine(y)[x] != 0;
+    const auto inLetter = [&m, width, height](int x, int y) {
+        return x >= 0 && y >= 0 && x < width && y < height && m.constScanLine(y)[x] != 0;
     };
-    for (int y = 0; y < kStripHeight; ++y) {
-        for (int x = 1; x < width - 1; ++x) {
+    // The outline: the pixels within t steps of the letter, across and up or down.
+    const auto nearLetter = [&inLetter, t](int x, int y) {
+        for (int dy = -t; dy <= t; ++dy) {
+            const int across = t - std::abs(dy);
+            for (int dx = -across; dx <= across; ++dx) {
+                if (inLetter(x + dx, y + dy))
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = t; x < width - t; ++x) {
             if (inLetter(x, y))
                 g->Put(x0 + x, y, kWhite);
-            else if (inLetter(x - 1, y) || inLetter(x + 1, y) || inLetter(x, y - 1) || inLetter(x, y + 1))
+            else if (nearLetter(x, y))
                 g->Put(x0 + x, y, kBlack);
         }
     }
 }
 
-QPixmap DrawLetterStrip()
+QPixmap DrawLetterStrip(qreal ratio)
 {
-    QImage image(kStripWidth, kStripHeight, QImage::Format_Grayscale8);
+    const Scale s{ratio};
+    const int width = s.Len(kStripWidth);
+    const int height = s.Len(kStripHeight);
+    QImage image(width, height, QImage::Format_Grayscale8);
     image.fill(kGround);
     Greys g(&image);
-    const QFont font = LetterFont();
+    const QFont font = LetterFont(s);
     QPainterPath capital;
     capital.addText(0, 0, font, QStringLiteral("H"));
     const QRectF capBox = capital.boundingRect();
     for (int c = 0; c < kCells; ++c) {
         QPainterPath letter;
         letter.addText(0, 0, font, QString(QChar(kAlphabet[std::size_t(c)])));
-        DrawTab(&g, CellLeft(c), CellLeft(c + 1));
-        DrawLetter(&g, CellLeft(c), CellLeft(c + 1), letter, capBox);
+        const int x0 = CellLeft(c, width);
+        const int x1 = CellLeft(c + 1, width);
+        DrawTab(&g, x0, x1, height, s);
+        DrawLetter(&g, x0, x1, height, letter, capBox, s);
     }
-    return QPixmap::fromImage(image);
+    QPixmap strip = QPixmap::fromImage(image);
+    strip.setDevicePixelRatio(ratio);
+    return strip;
 }
 
-QPixmap DrawLetterMarker()
+QPixmap DrawLetterMarker(qreal ratio)
 {
-    constexpr int kWidth = 17;
-    constexpr int kHeight = 10;
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    const Scale s{ratio};
+    const int width = s.Len(17);
+    const int height = s.Len(10);
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(kWindowGrey);
-    const int middle = kWidth / 2;
-    for (int y = 0; y < kHeight; ++y) {
+    const int middle = width / 2;
+    for (int y = 0; y < height; ++y) {
         // From a single pixel at the apex to the full width on the bottom row.
-        const int half = (middle * y + (kHeight - 1) / 2) / (kHeight - 1);
+        const int half = (middle * y + (height - 1) / 2) / (height - 1);
         for (int x = middle - half; x <= middle + half; ++x)
             image.setPixel(x, y, qRgb(255, 0, 0));
     }
-    return QPixmap::fromImage(image);
+    QPixmap marker = QPixmap::fromImage(image);
+    marker.setDevicePixelRatio(ratio);
+    return marker;
+}
+
+// The image drawn by draw for ratio, drawn on the first call for that ratio and kept for the
+// life of the program, in objects that are never destroyed: a static pixmap would be
+// destroyed at exit, after the application object it needs.
+QPixmap Kept(std::map<qreal, const QPixmap*>* kept, qreal ratio, QPixmap (*draw)(qreal))
+{
+    auto at = kept->find(ratio);
+    if (at == kept->end())
+        at = kept->emplace(ratio, new QPixmap(draw(ratio))).first;
+    return *at->second;
 }
 
 }  // namespace
 
-// Each image is drawn on the first call and kept for the life of the program, in objects that
-// are never destroyed: a static pixmap would be destroyed at exit, after the application
-// object it needs.
+// The icon is drawn on the first call and kept for the life of the program, in an object that
+// is never destroyed: a static icon would be destroyed at exit, after the application object
+// it needs.
 QIcon ProgramIcon()
 {
     static const QIcon* const icon = new QIcon(DrawProgramIcon());
     return *icon;
 }
 
-QPixmap LetterStrip()
+QPixmap LetterStrip(qreal ratio)
 {
-    static const QPixmap* const strip = new QPixmap(DrawLetterStrip());
-    return *strip;
+    static std::map<qreal, const QPixmap*> strips;
+    return Kept(&strips, ratio, DrawLetterStrip);
 }
 
-QPixmap LetterMarker()
+QPixmap LetterMarker(qreal ratio)
 {
-    static const QPixmap* const marker = new QPixmap(DrawLetterMarker());
-    return *marker;
+    static std::map<qreal, const QPixmap*> markers;
+    return Kept(&markers, ratio, DrawLetterMarker);
 }

@@ -6,7 +6,8 @@
 #include <QPixmap>
 
 /// The program icon, for the window and the desktop: a telephone handset with a coiled cord
-/// on a raised light grey square, as a 32x32 and a 16x16 pixmap of at most 16 colours each.
+/// on a raised light grey square, as a 32x32 and a 16x16 pixmap of at most 16 colours each,
+/// and the 32x32 drawing at 64x64 and 96x96 for screens at two and three times 96 dpi.
 /// Like the other two images it is drawn on the first call and kept; later calls return
 /// the same pixmaps.
 QIcon ProgramIcon();
@@ -14,9 +15,14 @@ QIcon ProgramIcon();
 /// The letter strip: 585x33 pixels in at most 16 greys, 27 index-card tabs side by side
 /// carrying the outlined capitals "A" to "Z" and "?". Cell c (0 to 26) runs from x =
 /// round(c * 585 / 27) up to round((c + 1) * 585 / 27), so the cells differ in width by at
-/// most one pixel and fill the strip.
-QPixmap LetterStrip();
+/// most one pixel and fill the strip. For a screen of device pixel ratio ratio the strip is
+/// drawn at that resolution, round(585 * ratio) by round(33 * ratio) pixels with its lines
+/// round(ratio) pixels wide, and carries the ratio (QPixmap::devicePixelRatio), so that it
+/// shows at its size in logical pixels without being stretched. Each ratio's strip is drawn
+/// on the first call for it and kept.
+QPixmap LetterStrip(qreal ratio = 1);
 
 /// The letter marker: a red triangle pointing up that fills 17x10 pixels, on the light grey
-/// ground (192, 192, 192).
-QPixmap LetterMarker();
+/// ground (192, 192, 192); for a screen of device pixel ratio ratio, drawn like the strip at
+/// round(17 * ratio) by round(10 * ratio) pixels and carrying the ratio.
+QPixmap LetterMarker(qreal ratio = 1);
