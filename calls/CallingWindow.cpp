@@ -10,6 +10,7 @@
 #include "Help.h"
 #include "MessageBox.h"
 #include "PanelDrawing.h"
+#include "ScreenRatio.h"
 #include "Twips.h"
 
 #include <QDateTime>
@@ -72,6 +73,7 @@ CallingWindow::CallingWindow(std::array<QLineEdit*, 2> tPhone, QLineEdit* tLName
 {
     setObjectName(QStringLiteral("Calling"));
     CreateControls();
+    FollowScreenRatio(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -9,6 +9,7 @@
 #include <Qsci/qscicommandset.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -103,12 +104,22 @@ void LogBox::setFont(const QFont& font)
     const QStringList families = font.families();
     if (families.size() > 1)
         QFont::insertSubstitutions(families.first(), families.mid(1));
+    m_settingFont = true;
+    QWidget::setFont(font);
+    m_settingFont = false;
     QsciScintilla::setFont(font);
 
     // A line as high as QPlainTextEdit's: Scintilla adds a pixel below the descent.
     SendScintilla(SCI_SETEXTRADESCENT, -1L);
     const qreal space = QFontMetricsF(font).horizontalAdvance(u' ');
     setTabWidth(space > 0 ? std::max(1, int(std::lround(kTabStop / space))) : 8);
+}
+
+void LogBox::changeEvent(QEvent* event)
+{
+    QsciScintilla::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !m_settingFont)
+        setFont(QWidget::font());
 }
 
 void LogBox::SetText(QByteArrayView utf8)

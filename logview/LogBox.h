@@ -32,7 +32,9 @@ public:
     /// The face of the text (as QsciScintilla::setFont, which it hides), with the face's
     /// fallback faces, the tab stops and the line height of a QPlainTextEdit in that face. The
     /// fallback faces become the family's substitutes for the whole program (QFont::
-    /// insertSubstitutions), since Scintilla knows a face by its family name only.
+    /// insertSubstitutions), since Scintilla knows a face by its family name only. The widget's
+    /// own font (QWidget::font) is the face too, and a QWidget::setFont on the box reaches the
+    /// text as well: that is how a window changes the faces of all its controls at once.
     void setFont(const QFont& font);
 
     /// Replaces the whole text by utf8 (NUL bytes included), with no undo history, and takes it
@@ -49,4 +51,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     QByteArray fromMimeData(const QMimeData* source, bool& rectangular) const override;
     void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // While setFont gives the widget its font, which comes back as a font change.
+    bool m_settingFont = false;
 };

@@ -13,6 +13,7 @@
 #include "LogText.h"
 #include "MessageBox.h"
 #include "PanelDrawing.h"
+#include "ScreenRatio.h"
 #include "Twips.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ ViewLog::ViewLog(QWidget* mainWindow)
     setObjectName(QStringLiteral("ViewLog"));
     setWindowTitle(QStringLiteral("Phone Log"));
     CreateControls();
+    FollowScreenRatio(this);
 
     connect(b_Search, &QPushButton::clicked, this, &ViewLog::b_Search_Click);
     connect(b_Exit, &QPushButton::clicked, this, &ViewLog::b_Exit_Click);

@@ -5,6 +5,7 @@
 #include "Fonts.h"
 #include "KroCd.h"
 #include "PanelDrawing.h"
+#include "ScreenRatio.h"
 #include "Twips.h"
 
 #include <QKeyEvent>
@@ -92,6 +93,7 @@ About::About(QWidget* mainWindow)
     b_Ok = Button(this, "b_Ok", QStringLiteral("&Ok"), TwipsRect(7740, 1305, 705, 315));
     Command1 = Button(this, "Command1", QStringLiteral("Kro &Address CD Information"), TwipsRect(5520, 3480, 2955, 300));
     setTabOrder(b_Ok, Command1);
+    FollowScreenRatio(this);
 
     connect(b_Ok, &QPushButton::clicked, this, &About::b_Ok_Click);
     connect(Command1, &QPushButton::clicked, this, &About::Command1_Click);

@@ -226,6 +226,27 @@ const QString& FixedsysFamily()
     return family;
 }
 
+// Wine's Tahoma is an outline face with the letters of "MS Sans Serif", in the same directory
+// and so also outside fontconfig's search path.
+const QString& TahomaFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QDir(QString::fromLatin1(kWineFontDir)).filePath(QStringLiteral("tahoma.ttf")));
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("DejaVu Sans") : families.first();
+    }();
+    return family;
+}
+
+// Liberation Mono (fonts-liberation2) lies in fontconfig's search path.
+const QString& LiberationMonoFamily()
+{
+    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Liberation Mono"))
+                                      ? QStringLiteral("Liberation Mono")
+                                      : QStringLiteral("DejaVu Sans Mono");
+    return family;
+}
+
 // The characters the face lacks come from fallback, at the same size.
 QFont MakeFont(const QString& family, const QString& fallback, qreal pt, QFont::StyleHint hint)
 {
@@ -255,5 +276,27 @@ QFont FixedsysFont(qreal pt)
 {
     QFont font = MakeFont(FixedsysFamily(), QStringLiteral("DejaVu Sans Mono"), pt, QFont::Monospace);
     font.setFixedPitch(true);
+    return font;
+}
+
+QFont FontForRatio(const QFont& font, qreal ratio)
+{
+    if (qFuzzyCompare(ratio, 1.0))
+        return font;
+    const QString family = font.family();
+    QFont scalable = font;
+    if (family == SansSerifFamily() && family != QStringLiteral("DejaVu Sans")) {
+        // Tahoma's letters stand as high as those of "MS Sans Serif" at the same size.
+        scalable.setFamilies({TahomaFamily(), QStringLiteral("DejaVu Sans")});
+        return scalable;
+    }
+    if (family == FixedsysFamily() && family != QStringLiteral("DejaVu Sans Mono")) {
+        // Fixedsys steps 8 pixels in its 9-point strike; both monospaced stand-ins step 0.6 of
+        // their size, so they take 10 points for Fixedsys' 9.
+        scalable.setFamilies({LiberationMonoFamily(), QStringLiteral("DejaVu Sans Mono")});
+        scalable.setBold(true);
+        scalable.setPointSizeF(font.pointSizeF() * 10 / 9);
+        return scalable;
+    }
     return font;
 }

@@ -1,5 +1,6 @@
 // The program's two typefaces: the bitmap look-alikes of "MS Sans Serif" and "Fixedsys" that
-// Debian's fonts-wine ships, with DejaVu in their place when that package is missing.
+// Debian's fonts-wine ships, with DejaVu in their place when that package is missing; and their
+// scalable stand-ins for screens that scale the program's pixels.
 #pragma once
 
 #include <QFont>
@@ -14,3 +15,13 @@ QFont SansSerifFont(qreal pt, bool bold = false);
 /// face is not installed; characters the face lacks (it has no "€") are drawn from DejaVu
 /// Sans Mono at the same size.
 QFont FixedsysFont(qreal pt);
+
+/// font as a screen of device pixel ratio ratio shows it whole: at ratio 1 the font itself;
+/// elsewhere a font in one of the two bitmap faces becomes the scalable face of the same shape
+/// at the same size: Wine's Tahoma (drawn after "MS Sans Serif") for "MS Sans Serif", and
+/// Liberation Mono Bold (which matches Fixedsys' heavy strokes and its 8-pixel step) for
+/// "Fixedsys", each with DejaVu where it is missing. Qt draws a bitmap face's strike at its own
+/// pixel size whatever the ratio, but spaces the letters for the ratio, so that the text
+/// falls apart. Every other font, the DejaVu stand-ins of missing faces included, comes back
+/// unchanged: it scales already.
+QFont FontForRatio(const QFont& font, qreal ratio);

@@ -4,6 +4,7 @@
 
 #include "Fonts.h"
 #include "PanelDrawing.h"
+#include "ScreenRatio.h"
 #include "Twips.h"
 
 #include <QKeyEvent>
@@ -100,6 +101,7 @@ KRO_CD::KRO_CD(QWidget* mainWindow, QWidget* parent)
                       Qt::AlignLeft, kGreen, kBlack);
     Label2 = Label(this, QStringLiteral("Label2"), kOrdering, TwipsRect(645, 3615, 7260, 555), Qt::AlignHCenter,
                    kDarkRed, kWhite);
+    FollowScreenRatio(this);
 
     Form_Load();
 }

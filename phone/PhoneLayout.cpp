@@ -10,6 +10,7 @@
 #include "Images.h"
 #include "LimitedTextBox.h"
 #include "PictureBox.h"
+#include "ScreenRatio.h"
 #include "Twips.h"
 
 #include <QComboBox>
@@ -197,6 +198,12 @@ void Phone::CreateControls()
     Place(Ptr, QStringLiteral("Ptr"), TwipsRect(15, 360, 255, 150), 0);
 
     SetTabOrder();
+    // On a scaled screen the faces become scalable ones and the two images are drawn anew at
+    // the screen's resolution.
+    FollowScreenRatio(this, [this](qreal ratio) {
+        Picture1->setPixmap(LetterStrip(ratio));
+        Ptr->setPixmap(LetterMarker(ratio));
+    });
 }
 
 void Phone::SetTabOrder()
