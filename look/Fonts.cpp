@@ -227,24 +227,23 @@ const QString& FixedsysFamily()
 }
 
 // Wine's Tahoma is an outline face with the letters of "MS Sans Serif", in the same directory
-// and so also outside fontconfig's search path.
+// and so also outside fontconfig's search path. (Its bold face, tahomabd.ttf, is hardly
+// heavier than the regular one, so it is not used.)
 const QString& TahomaFamily()
 {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QDir(QString::fromLatin1(kWineFontDir)).filePath(QStringLiteral("tahoma.ttf")));
+        const QDir dir(QString::fromLatin1(kWineFontDir));
+        const int id = QFontDatabase::addApplicationFont(dir.filePath(QStringLiteral("tahoma.ttf")));
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QStringLiteral("DejaVu Sans") : families.first();
     }();
     return family;
 }
 
-// Liberation Mono (fonts-liberation2) lies in fontconfig's search path.
-const QString& LiberationMonoFamily()
+// A face of fonts-liberation2, which lies in fontconfig's search path, or fallback without it.
+QString LiberationFamily(const QString& family, const QString& fallback)
 {
-    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Liberation Mono"))
-                                      ? QStringLiteral("Liberation Mono")
-                                      : QStringLiteral("DejaVu Sans Mono");
-    return family;
+    return QFontDatabase::hasFamily(family) ? family : fallback;
 }
 
 // The characters the face lacks come from fallback, at the same size.
@@ -285,15 +284,24 @@ QFont FontForRatio(const QFont& font, qreal ratio)
         return font;
     const QString family = font.family();
     QFont scalable = font;
-    if (family == SansSerifFamily() && family != QStringLiteral("DejaVu Sans")) {
+    const QString dejaVu = QStringLiteral("DejaVu Sans");
+    // SansSerifFont's DejaVu Sans stands for "MS Sans Serif" where the bitmap face has no strike
+    // (bold and large text): Tahoma and Liberation Sans Bold are the closer shapes there too,
+    // and narrower, so that "Notes:" in the calling window fits its label, as it does not in
+    // DejaVu Sans Bold.
+    if (family == SansSerifFamily() || family == dejaVu) {
         // Tahoma's letters stand as high as those of "MS Sans Serif" at the same size.
-        scalable.setFamilies({TahomaFamily(), QStringLiteral("DejaVu Sans")});
+        static const QString bold = LiberationFamily(QStringLiteral("Liberation Sans"), dejaVu);
+        const QString face = font.bold() ? bold : TahomaFamily();
+        scalable.setFamilies(face == dejaVu ? QStringList{face} : QStringList{face, dejaVu});
         return scalable;
     }
     if (family == FixedsysFamily() && family != QStringLiteral("DejaVu Sans Mono")) {
         // Fixedsys steps 8 pixels in its 9-point strike; both monospaced stand-ins step 0.6 of
         // their size, so they take 10 points for Fixedsys' 9.
-        scalable.setFamilies({LiberationMonoFamily(), QStringLiteral("DejaVu Sans Mono")});
+        const QString dejaVuMono = QStringLiteral("DejaVu Sans Mono");
+        static const QString mono = LiberationFamily(QStringLiteral("Liberation Mono"), dejaVuMono);
+        scalable.setFamilies(mono == dejaVuMono ? QStringList{mono} : QStringList{mono, dejaVuMono});
         scalable.setBold(true);
         scalable.setPointSizeF(font.pointSizeF() * 10 / 9);
         return scalable;

@@ -18,10 +18,10 @@ QFont FixedsysFont(qreal pt);
 
 /// font as a screen of device pixel ratio ratio shows it whole: at ratio 1 the font itself;
 /// elsewhere a font in one of the two bitmap faces becomes the scalable face of the same shape
-/// at the same size: Wine's Tahoma (drawn after "MS Sans Serif") for "MS Sans Serif", and
+/// at the same size: Wine's Tahoma (drawn after "MS Sans Serif") for "MS Sans Serif" and for
+/// SansSerifFont's large DejaVu Sans, Liberation Sans Bold for its bold DejaVu Sans, and
 /// Liberation Mono Bold (which matches Fixedsys' heavy strokes and its 8-pixel step) for
-/// "Fixedsys", each with DejaVu where it is missing. Qt draws a bitmap face's strike at its own
-/// pixel size whatever the ratio, but spaces the letters for the ratio, so that the text
-/// falls apart. Every other font, the DejaVu stand-ins of missing faces included, comes back
-/// unchanged: it scales already.
+/// "Fixedsys", each with DejaVu where it is missing. Qt draws a bitmap face's strike at its own pixel size whatever the
+/// ratio, but spaces the letters for the ratio, so that the text falls apart. Every other
+/// font comes back unchanged: it scales already.
 QFont FontForRatio(const QFont& font, qreal ratio);

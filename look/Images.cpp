@@ -308,7 +308,8 @@ QPixmap DrawLetterMarker(qreal ratio)
     const int height = s.Len(10);
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(kWindowGrey);
-    const int middle = width / 2;
+    // An even width has no middle pixel: the triangle leaves out the last column.
+    const int middle = (width - 1) / 2;
     for (int y = 0; y < height; ++y) {
         // From a single pixel at the apex to the full width on the bottom row.
         const int half = (middle * y + (height - 1) / 2) / (height - 1);

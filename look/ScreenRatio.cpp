@@ -91,3 +91,13 @@ void FollowScreenRatio(QWidget* window, std::function<void(qreal ratio)> onRatio
 {
     new RatioFollower(window, std::move(onRatio));
 }
+
+QFont Ratio1Font(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QVariant kept = w->property(kRatio1Font);
+        if (kept.isValid())
+            return kept.value<QFont>();
+    }
+    return widget->font();
+}

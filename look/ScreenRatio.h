@@ -16,3 +16,9 @@ class QWidget;
 /// ratio stays the one last seen, so at ratio 1 nothing ever changes. Call it once, after the
 /// window's controls are made; it lives as long as the window does.
 void FollowScreenRatio(QWidget* window, std::function<void(qreal ratio)> onRatio = {});
+
+class QFont;
+
+/// The font widget shows at ratio 1: the one it had before its window first changed faces
+/// (or inherited from the widget above it that had one); its font where no face was changed.
+QFont Ratio1Font(const QWidget* widget);
