@@ -3,6 +3,7 @@
 #include "Fonts.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QProcess>
 #include <QRawFont>
@@ -32,6 +33,45 @@ private Q_SLOTS:
         const QRawFont raw = QRawFont::fromFont(fixedsys);
         QVERIFY(raw.supportsCharacter(u'A'));
         QVERIFY(!raw.supportsCharacter(u'\u20ac'));
+    }
+
+    // On a scaled screen each face becomes a scalable one of its shape and size; at ratio 1
+    // and for faces that scale already nothing changes.
+    void fontForRatio_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("sans at ratio 1") << SansSerifFont(8.25) << 1.0 << QFontInfo(SansSerifFont(8.25)).family() << 8.25 << false;
+        QTest::newRow("sans at 2") << SansSerifFont(8.25) << 2.0 << QStringLiteral("Tahoma") << 8.25 << false;
+        QTest::newRow("sans at 1.25") << SansSerifFont(8.25) << 1.25 << QStringLiteral("Tahoma") << 8.25 << false;
+        QTest::newRow("large sans at 3") << SansSerifFont(12) << 3.0 << QStringLiteral("Tahoma") << 12.0 << false;
+        QTest::newRow("bold sans at 1.5") << SansSerifFont(12, true) << 1.5 << QStringLiteral("Liberation Sans") << 12.0 << true;
+        QTest::newRow("bold sans at ratio 1") << SansSerifFont(12, true) << 1.0 << QStringLiteral("DejaVu Sans") << 12.0 << true;
+        QTest::newRow("fixedsys at 2") << FixedsysFont(9) << 2.0 << QStringLiteral("Liberation Mono") << 10.0 << true;
+        QTest::newRow("fixedsys at ratio 1") << FixedsysFont(9) << 1.0 << QFontInfo(FixedsysFont(9)).family() << 9.0 << false;
+        QTest::newRow("another face") << QFont(QStringLiteral("Noto Mono"), 9) << 2.0 << QStringLiteral("Noto Mono") << 9.0 << false;
+    }
+    void fontForRatio()
+    {
+        QFETCH(QFont, font);
+        QFETCH(qreal, ratio);
+        QFETCH(QString, family);
+        QFETCH(qreal, points);
+        QFETCH(bool, bold);
+        QFont struck = font;
+        struck.setStrikeOut(true);
+        const QFont scaled = FontForRatio(struck, ratio);
+        // The face is the one installed, and no bitmap face.
+        const QFontInfo info(scaled);
+        QCOMPARE(info.family(), family);
+        QCOMPARE(scaled.pointSizeF(), points);
+        QCOMPARE(info.bold(), bold);
+        QCOMPARE(scaled.strikeOut(), true);
+        if (ratio != 1.0)
+            QVERIFY(QFontDatabase::isSmoothlyScalable(info.family(), info.styleName()));
     }
 
     void cacheKeepsTheFaces()

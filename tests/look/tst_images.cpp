@@ -26,9 +26,12 @@ class TestImages : public QObject {
 private Q_SLOTS:
     void icon_data();
     void icon();
+    void letterStrip_data();
     void letterStrip();
     void letterMarker_data();
     void letterMarker();
+    void letterMarkerAtRatio_data();
+    void letterMarkerAtRatio();
     void drawnOnce();
 };
 
@@ -37,6 +40,8 @@ void TestImages::icon_data()
     QTest::addColumn<int>("size");
     QTest::newRow("32") << 32;
     QTest::newRow("16") << 16;
+    QTest::newRow("64") << 64;
+    QTest::newRow("96") << 96;
 }
 
 void TestImages::icon()
@@ -50,10 +55,24 @@ void TestImages::icon()
     QVERIFY2(colours > 1 && colours <= 16, qPrintable(QString::number(colours)));
 }
 
+void TestImages::letterStrip_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    for (qreal ratio : {1.0, 1.25, 1.5, 2.0, 3.0})
+        QTest::addRow("ratio %g", ratio) << ratio;
+}
+
+// At every device pixel ratio the strip is drawn at the screen's resolution: as many pixels as
+// the ratio gives, its lines as wide, its cells in the same places.
 void TestImages::letterStrip()
 {
-    const QImage strip = LetterStrip().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(strip.size(), QSize(585, 33));
+    QFETCH(qreal, ratio);
+    const QPixmap pixmap = LetterStrip(ratio);
+    QCOMPARE(pixmap.devicePixelRatio(), ratio);
+    const QImage strip = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    const int width = qRound(585 * ratio);
+    const int line = qMax(1, qRound(ratio));
+    QCOMPARE(strip.size(), QSize(width, qRound(33 * ratio)));
     const QSet<QRgb> colours = Colours(strip);
     for (QRgb c : colours)
         QVERIFY2(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c), qPrintable(QString::number(c, 16)));
@@ -63,12 +82,12 @@ void TestImages::letterStrip()
     // centred to within a pixel.
     const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ?");
     for (int c = 0; c < 27; ++c) {
-        const int left = qRound(c * 585 / 27.0);
-        const int right = qRound((c + 1) * 585 / 27.0);  // exclusive
+        const int left = qRound(c * width / 27.0);
+        const int right = qRound((c + 1) * width / 27.0);  // exclusive
         int inkLeft = right;
         int inkRight = left - 1;
-        for (int y = 4; y < strip.height() - 4; ++y) {
-            for (int x = left + 3; x < right - 3; ++x) {
+        for (int y = 4 * line; y < strip.height() - 4 * line; ++y) {
+            for (int x = left + 3 * line; x < right - 3 * line; ++x) {
                 if (qGray(strip.pixel(x, y)) < 64) {
                     inkLeft = qMin(inkLeft, x);
                     inkRight = qMax(inkRight, x);
@@ -77,7 +96,18 @@ void TestImages::letterStrip()
         }
         const QByteArray what = QString(alphabet[c]).toLatin1();
         QVERIFY2(inkRight >= inkLeft, what.constData());
-        QVERIFY2(qAbs((inkLeft + inkRight) - (left + right - 1)) <= 2, what.constData());
+        QVERIFY2(qAbs((inkLeft + inkRight) - (left + right - 1)) <= 2 * line, what.constData());
+        // The tab's top edge: line pixels of black from the strip's top, no grey between.
+        const int middle = (left + right) / 2;
+        const int top = qRound(ratio);
+        for (int y = top; y < top + line; ++y)
+            QVERIFY2(strip.pixel(middle, y) == qRgb(0, 0, 0), what.constData());
+        QVERIFY2(strip.pixel(middle, top + line) == qRgb(255, 255, 255), what.constData());
+    }
+    // Not the 96-dpi strip made larger: that one's letters would be blocks of its pixels.
+    if (ratio != 1.0) {
+        const QImage stretched = LetterStrip().toImage().convertToFormat(QImage::Format_RGB32).scaled(strip.size());
+        QVERIFY(strip != stretched);
     }
 }
 
@@ -103,6 +133,35 @@ void TestImages::letterMarker()
     const QImage marker = LetterMarker().toImage();
     QCOMPARE(marker.size(), QSize(17, 10));
     QCOMPARE(marker.pixelColor(point), colour);
+}
+
+void TestImages::letterMarkerAtRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    for (qreal ratio : {1.25, 1.5, 2.0, 3.0})
+        QTest::addRow("ratio %g", ratio) << ratio;
+}
+
+// A red triangle from a point at the top to the bottom row's ends, drawn at the ratio's
+// resolution.
+void TestImages::letterMarkerAtRatio()
+{
+    QFETCH(qreal, ratio);
+    const QPixmap pixmap = LetterMarker(ratio);
+    QCOMPARE(pixmap.devicePixelRatio(), ratio);
+    const QImage marker = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(marker.size(), QSize(qRound(17 * ratio), qRound(10 * ratio)));
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb grey = qRgb(192, 192, 192);
+    const int last = marker.height() - 1;
+    // An even width has no middle pixel: the triangle leaves out the last column.
+    const int right = marker.width() % 2 == 0 ? marker.width() - 2 : marker.width() - 1;
+    QCOMPARE(marker.pixel(right / 2, 0), red);
+    QCOMPARE(marker.pixel(right / 2 - 1, 0), grey);
+    QCOMPARE(marker.pixel(0, last), red);
+    QCOMPARE(marker.pixel(right, last), red);
+    QCOMPARE(marker.pixel(0, 0), grey);
+    QCOMPARE(marker.pixel(marker.width() - 1, 0), grey);
 }
 
 void TestImages::drawnOnce()
