@@ -322,8 +322,8 @@ QPixmap DrawLetterMarker(qreal ratio)
 }
 
 // The image drawn by draw for ratio, drawn on the first call for that ratio and kept for the
-// life of the program, in objects that are never destroyed: a static pixmap would be
-// destroyed at exit, after the application object it needs.
+// life of the program, in objects that are never destroyed (the map that holds them neither):
+// a static pixmap would be destroyed at exit, after the application object it needs.
 QPixmap Kept(std::map<qreal, const QPixmap*>* kept, qreal ratio, QPixmap (*draw)(qreal))
 {
     auto at = kept->find(ratio);
@@ -345,12 +345,12 @@ QIcon ProgramIcon()
 
 QPixmap LetterStrip(qreal ratio)
 {
-    static std::map<qreal, const QPixmap*> strips;
-    return Kept(&strips, ratio, DrawLetterStrip);
+    static auto* const strips = new std::map<qreal, const QPixmap*>;
+    return Kept(strips, ratio, DrawLetterStrip);
 }
 
 QPixmap LetterMarker(qreal ratio)
 {
-    static std::map<qreal, const QPixmap*> markers;
-    return Kept(&markers, ratio, DrawLetterMarker);
+    static auto* const markers = new std::map<qreal, const QPixmap*>;
+    return Kept(markers, ratio, DrawLetterMarker);
 }
