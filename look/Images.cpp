@@ -123,8 +123,8 @@ QIcon DrawProgramIcon()
     icon.addPixmap(QPixmap::fromImage(FromGrid(kIcon16)));
     // A title bar on a screen at twice or three times 96 dpi asks for these; its pixels are
     // the drawing's own, each a square of screen pixels.
-    icon.addPixmap(QPixmap::fromImage(FromGrid(kIcon32, 2)));
-    icon.addPixmap(QPixmap::fromImage(FromGrid(kIcon32, 3)));
+    icon.addPixmap(QPixmap::fromImage(ProgramIconAt(64)));
+    icon.addPixmap(QPixmap::fromImage(ProgramIconAt(96)));
     return icon;
 }
 
@@ -337,6 +337,11 @@ QPixmap Kept(std::map<qreal, const QPixmap*>* kept, qreal ratio, QPixmap (*draw)
 // The icon is drawn on the first call and kept for the life of the program, in an object that
 // is never destroyed: a static icon would be destroyed at exit, after the application object
 // it needs.
+QImage ProgramIconAt(int size)
+{
+    return size % 32 == 0 ? FromGrid(kIcon32, size / 32) : FromGrid(kIcon16, size / 16);
+}
+
 QIcon ProgramIcon()
 {
     static const QIcon* const icon = new QIcon(DrawProgramIcon());

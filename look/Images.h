@@ -12,6 +12,12 @@
 /// the same pixmaps.
 QIcon ProgramIcon();
 
+/// The program icon at size x size pixels, size a multiple of 16: the 32x32 drawing, or the
+/// 16x16 one where 32 does not divide size, each of its pixels a square of pixels (pixel art
+/// enlarged by a whole factor stays sharp; smoothed, or by a fraction, it would blur). Drawn
+/// anew at each call.
+QImage ProgramIconAt(int size);
+
 /// The letter strip: 585x33 pixels in at most 16 greys, 27 index-card tabs side by side
 /// carrying the outlined capitals "A" to "Z" and "?". Cell c (0 to 26) runs from x =
 /// round(c * 585 / 27) up to round((c + 1) * 585 / 27), so the cells differ in width by at

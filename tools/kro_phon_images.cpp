@@ -138,16 +138,6 @@ bool WritePng(const QString& path, const QImage& image, QString* error)
 
 constexpr int kLargestIcon = 1024;
 
-/// The program icon at size x size pixels, for any multiple of 16: the 32-pixel drawing, or
-/// the 16-pixel one where 32 does not divide the size, each pixel made a square of pixels.
-/// Pixel art enlarged by a whole factor stays sharp; smoothed or by a fraction it would blur.
-QImage IconAt(int size)
-{
-    const int drawn = size % 32 == 0 ? 32 : 16;
-    const QImage image = ProgramIcon().pixmap(QSize(drawn, drawn)).toImage().convertToFormat(QImage::Format_RGB32);
-    return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-}
-
 bool WriteImages(const QDir& dir, QString* error)
 {
     const QIcon icon = ProgramIcon();
@@ -184,7 +174,7 @@ int main(int argc, char* argv[])
                 << kLargestIcon << "\n";
             return 2;
         }
-        if (!WritePng(args[3], IconAt(size), &error)) {
+        if (!WritePng(args[3], ProgramIconAt(size).convertToFormat(QImage::Format_RGB32), &error)) {
             err << "kro_phon_images: " << error << "\n";
             return 1;
         }
