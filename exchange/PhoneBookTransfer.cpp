@@ -188,13 +188,18 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     return report;
 }
 
-short ExportRecords(QList<ContactRecord>* records, const QString& className)
+bool InClass(const ContactRecord& record, const QString& className)
 {
     const QString wanted = TrimRight(className);
+    return wanted.isEmpty() || record.Trimmed(Field::Class).compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+short ExportRecords(QList<ContactRecord>* records, const QString& className)
+{
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
     short status = CallDataFile(Btr::GetFirst);
     while (status == Btr::Success) {
-        if (wanted.isEmpty() || RecordBuffer.Trimmed(Field::Class).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (InClass(RecordBuffer, className))
             records->append(RecordBuffer);
         status = CallDataFile(Btr::GetNext);
     }
