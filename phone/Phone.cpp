@@ -1,4 +1,4 @@
-// The main window's life: loading, leaving, help and the F1 key.
+// The main window's life: loading, leaving, help and the F1 and Ctrl+P keys.
 #include "Phone.h"
 
 #include "About.h"
@@ -54,6 +54,9 @@ Phone::Phone(QWidget* parent)
     // Alt+F4 closes the window even where no window manager offers it.
     auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(altF4, &QShortcut::activated, this, &QWidget::close);
+    // Ctrl+P prints the list on show.
+    auto* ctrlP = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(ctrlP, &QShortcut::activated, this, &Phone::PrintKey_Press);
 
     tLName->setFocus();
     Form_Load();

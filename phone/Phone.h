@@ -78,6 +78,13 @@ public:
     /// Deletes the found entry from the data file and the lists; it stays on screen.
     void b_Del_Click();
 
+    // -- Printing (PhonePrint.cpp) --
+    /// Ctrl+P: prints the list on show (PhoneList), after the print dialog, on the printer
+    /// chosen or into the PDF file chosen (replaced whole); the entry on show stays current.
+    /// A damaged data file, a printer that fails and a file that cannot be written are told in
+    /// a message box with the reason, and so are list lines that stand for no entry.
+    void PrintKey_Press();
+
     // -- Painting (PhonePaint.cpp) --
     /// Draws the frames of the entry panel and the window: the name boxes always, the other
     /// entry boxes only while tNotes is hidden, and the row of buttons.
