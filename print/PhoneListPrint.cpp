@@ -155,8 +155,13 @@ bool Paint(QPagedPaintDevice* device, const PhoneList::Text& text, QString* erro
 
 bool WritePdf(const QString& path, const PhoneList::Text& text, const QPageLayout& layout, QString* error)
 {
+    // The writer takes no notice of a failed write: the file is made in memory, then replaced
+    // whole with every step checked.
     QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
+    if (!pdf.open(QIODevice::WriteOnly)) {
+        *error = pdf.errorString();
+        return false;
+    }
     {
         QPdfWriter writer(&pdf);
         writer.setPageLayout(layout);
