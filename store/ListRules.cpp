@@ -343,7 +343,7 @@ QByteArray FormatSideFile(const Lines& lines)
     return out;
 }
 
-std::vector<QByteArray> KeysOfLine(QByteArrayView line, int list)
+std::vector<QByteArray> KeysOfLine(QByteArrayView line, int list, qsizetype atMost)
 {
     static constexpr qsizetype kHalf = ContactRecord::kKeySize / 2;
     const auto padded = [](QByteArrayView text) { return text.first(std::min(text.size(), kHalf)).toByteArray().leftJustified(kHalf, ' '); };
@@ -379,9 +379,26 @@ std::vector<QByteArray> KeysOfLine(QByteArrayView line, int list)
             QByteArray key = padded(QByteArray(blanks, ' ') + last.toByteArray()) + padded(first);
             if (std::find(keys.begin(), keys.end(), key) == keys.end())
                 keys.push_back(std::move(key));
+            if (atMost >= 0 && qsizetype(keys.size()) >= atMost)
+                return keys;
         }
     }
     return keys;
+}
+
+QByteArray FirstKeyOfLine(QByteArrayView line, int list, const std::function<bool(const QByteArray& key)>& found)
+{
+    // Nearly every line stands for its likeliest key: the others, some dozens for a long last
+    // name, are made only when it is not found.
+    std::vector<QByteArray> keys = KeysOfLine(line, list, 1);
+    if (!keys.empty() && found(keys.front()))
+        return keys.front();
+    keys = KeysOfLine(line, list);
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (found(keys[i]))
+            return keys[i];
+    }
+    return {};
 }
 
 Lines RequiredLines(int list)

@@ -12,6 +12,7 @@
 #include <QList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -103,8 +104,13 @@ Lines ParseSideFile(QByteArrayView bytes, Lines* unmarked = nullptr, qsizetype r
 /// to 30 bytes. A last name that holds ", " itself ("Smith, Jr.") and a company that holds
 /// ": " give the other splits, tried after the first one; and since side files keep no
 /// leading blanks, the last name with 1, 2, ... leading blanks follows, up to its 30 bytes.
-/// A line without comma gives the text as last name alone.
-std::vector<QByteArray> KeysOfLine(QByteArrayView line, int list);
+/// A line without comma gives the text as last name alone. With atMost not negative, only
+/// the first atMost keys.
+std::vector<QByteArray> KeysOfLine(QByteArrayView line, int list, qsizetype atMost = -1);
+/// The key of the entry a line of list k stands for: the first of KeysOfLine's keys for which
+/// found holds (the data file, or the entries read from it, has the key), tried in their order;
+/// an empty key when found holds for none. A pick and a print find a line's entry alike.
+QByteArray FirstKeyOfLine(QByteArrayView line, int list, const std::function<bool(const QByteArray& key)>& found);
 
 /// The side file of a list: entry lines as "-" and their text without leading and trailing
 /// blanks, other lines without leading and trailing blanks; every line ends with CR LF. A CR

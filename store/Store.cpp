@@ -78,12 +78,12 @@ short CallDataFile(short operation)
 short GetEntryOfLine(QByteArrayView line, int list)
 {
     Status = Btr::KeyNotFound;
-    for (const QByteArray& key : ListRules::KeysOfLine(line, list)) {
+    // A status other than KeyNotFound ends the search: the entry, or a failure to report.
+    ListRules::FirstKeyOfLine(line, list, [](const QByteArray& key) {
         KeyBuffer = key;
         Status = CallDataFile(Btr::GetEqual);
-        if (Status != Btr::KeyNotFound)
-            break;
-    }
+        return Status != Btr::KeyNotFound;
+    });
     return Status;
 }
 

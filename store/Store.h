@@ -51,8 +51,8 @@ bool OpenDataFile(bool reportLocked = true);
 short CallDataFile(short operation);
 
 /// Gets the entry a line of list k stands for into RecordBuffer, as a pick finds it: the
-/// first of ListRules::KeysOfLine's keys that is in the file. Returns the status, also left
-/// in Status: KeyNotFound when the line stands for no entry.
+/// first of ListRules::KeysOfLine's keys that is in the file (ListRules::FirstKeyOfLine).
+/// Returns the status, also left in Status: KeyNotFound when the line stands for no entry.
 short GetEntryOfLine(QByteArrayView line, int list);
 
 /// Closes the data file; the status is stored in Status and not reported.

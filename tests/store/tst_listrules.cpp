@@ -449,6 +449,11 @@ private Q_SLOTS:
         // Leading blanks of the last name, lost in the side file, are tried up to the field's width.
         for (const QByteArray& key : keys)
             QCOMPARE(key.size(), 60);
+        // A search takes the first key found, in this order; the likeliest is made on its own.
+        QCOMPARE(KeysOfLine(line, list, 1), std::vector<QByteArray>{keys.front()});
+        for (const QByteArray& wanted : keys)
+            QCOMPARE(FirstKeyOfLine(line, list, [&](const QByteArray& k) { return k == wanted || k == keys.back(); }), wanted);
+        QCOMPARE(FirstKeyOfLine(line, list, [](const QByteArray&) { return false; }), QByteArray());
     }
 
     // The re-index files every record exactly where filing them one by one would have.
