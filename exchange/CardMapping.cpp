@@ -336,6 +336,13 @@ QString AddressText(const QStringList& parts)
     return CrLf(lines.join(QStringLiteral("\r\n")));
 }
 
+QString Company(const ContactRecord& record)
+{
+    const QString business = record.Get(Field::Business);
+    const qsizetype p = business.indexOf(kSeparator);
+    return TrimRight(p >= 0 ? business.left(p) : business);
+}
+
 Fields FromRecord(const ContactRecord& record)
 {
     Fields f;
@@ -343,7 +350,7 @@ Fields FromRecord(const ContactRecord& record)
     f.first = record.Trimmed(Field::FirstName);
     const QString business = record.Get(Field::Business);
     const qsizetype p = business.indexOf(kSeparator);
-    f.company = TrimRight(p >= 0 ? business.left(p) : business);
+    f.company = Company(record);
     f.businessAddress = p >= 0 ? TrimRight(business.mid(p + kSeparator.size())) : QString();
     f.homeAddress = record.Trimmed(Field::HomeAddress);
     f.klass = record.Trimmed(Field::Class);
