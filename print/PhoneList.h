@@ -37,13 +37,14 @@ QString ListName(int list);
 /// phones, the fax and the e-mail that are not empty, each after its box's caption.
 QStringList EntryLines(QByteArrayView line, int list, const ContactRecord& record);
 
-/// Reads the entries of lines, the lines of list k, in their order, each from the open data
-/// file as a pick reads it (GetEntryOfLine); with className not blank only the entries of that
-/// class (trailing blanks aside, without regard to case). A heading is printed only with
-/// entries under it, so that the NAMES list's "Reindex" and letters without entries take no
-/// room. Stops at the first status other than Success and KeyNotFound, with it in status.
-/// Leaves RecordBuffer and KeyBuffer as the last read left them and no record current that
-/// the caller may rely on: a window stands on its entry again afterwards.
+/// The entries of lines, the lines of list k, in their order: the open data file is read in
+/// one walk in key order, and each line's entry found among those read as a pick finds it
+/// (ListRules::FirstKeyOfLine); with className not blank only the entries of that class
+/// (PhoneBookTransfer::InClass). A heading is printed only with entries under it, so that the
+/// NAMES list's "Reindex" and letters without entries take no room. A walk that ends with
+/// anything but the end of the file (a damaged file) gives no blocks and that status. Leaves
+/// RecordBuffer and KeyBuffer blank and no record current: a window stands on its entry again
+/// afterwards.
 Text Read(const Lines& lines, int list, const QString& className = {});
 
 }  // namespace PhoneList

@@ -6,11 +6,12 @@
 
 #include <QBuffer>
 #include <QFont>
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextOption>
 
 #include <array>
@@ -28,14 +29,56 @@ QFont PrintFont(qreal pt, bool bold)
     return font;
 }
 
+// One font as the pages use it. A line is drawn as its glyphs side by side, each moved on by
+// its advance: the lists' Windows-1252 text needs no shaping, and shaping every line to
+// measure and again to draw it took most of the time of a big book's print.
+class Face {
+public:
+    Face(const QFont& font, const QPaintDevice* device)
+        : font(font), m_raw(QRawFont::fromFont(font))
+    {
+        m_raw.setPixelSize(font.pointSizeF() * device->logicalDpiY() / 72.0);
+    }
+    double Ascent() const { return m_raw.ascent(); }
+    double LineSpacing() const { return m_raw.ascent() + m_raw.descent() + m_raw.leading(); }
+    double Width(const QString& text) const
+    {
+        double width = 0;
+        for (const QPointF& a : m_raw.advancesForGlyphIndexes(m_raw.glyphIndexesForString(text)))
+            width += a.x();
+        return width;
+    }
+    /// The line's glyphs from its start on the base line.
+    QGlyphRun Run(const QString& text) const
+    {
+        const QList<quint32> glyphs = m_raw.glyphIndexesForString(text);
+        const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs);
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        QPointF at;
+        for (const QPointF& a : advances) {
+            positions.append(at);
+            at += a;
+        }
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        return run;
+    }
+    void Draw(QPainter& painter, QPointF baseLineStart, const QString& text) const
+    {
+        painter.drawGlyphRun(baseLineStart, Run(text));
+    }
+
+    const QFont font;
+
+private:
+    QRawFont m_raw;
+};
+
 // The three kinds of line: a heading, an entry's own line, the entry's other lines.
 enum LineKind { kHeadingLine, kEntryLine, kDetailLine };
-
-struct Look {
-    std::array<QFont, 3> fonts;
-    std::array<QFontMetricsF, 3> metrics;
-    double indent;  // of an entry's other lines, in device pixels
-};
 
 LineKind KindOf(const PhoneList::Block& block, int line)
 {
@@ -58,24 +101,22 @@ bool Paint(QPagedPaintDevice* device, const PhoneList::Text& text, QString* erro
         return false;
     }
     const double mm = device->logicalDpiY() / 25.4;
-    const QFont titleFont = PrintFont(10, true);
-    const QFont footFont = PrintFont(8, false);
-    const Look look{{PrintFont(11, true), PrintFont(9, true), PrintFont(9, false)},
-                    {QFontMetricsF(PrintFont(11, true), device), QFontMetricsF(PrintFont(9, true), device),
-                     QFontMetricsF(PrintFont(9, false), device)},
-                    3 * mm};
-    const QFontMetricsF titleMetrics(titleFont, device);
-    const QFontMetricsF footMetrics(footFont, device);
+    const Face title(PrintFont(10, true), device);
+    const Face foot(PrintFont(8, false), device);
+    const std::array<Face, 3> faces{Face(PrintFont(11, true), device), Face(PrintFont(9, true), device),
+                                    Face(PrintFont(9, false), device)};
+    const double indent = 3 * mm;  // of an entry's other lines
 
     const double width = device->width();
     const double height = device->height();
     const double gutter = 6 * mm;
     const double columnWidth = (width - gutter) / 2;
-    const double headHeight = titleMetrics.lineSpacing() + 3 * mm;
-    const double footHeight = footMetrics.lineSpacing() + 2 * mm;
+    const double headHeight = title.LineSpacing() + 3 * mm;
+    const double footHeight = foot.LineSpacing() + 2 * mm;
     const double columnHeight = height - headHeight - footHeight;
 
-    // Each line measured as it will be drawn: one line of its font, or wrapped to its column.
+    // Each line measured as it will be drawn: one line of its face, or, wider than its column,
+    // wrapped in it by the painter's text layout.
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     std::vector<PageModel::Block> blocks;
@@ -86,38 +127,36 @@ bool Paint(QPagedPaintDevice* device, const PhoneList::Text& text, QString* erro
         measured.heading = b.heading;
         for (int i = 0; i < b.lines.size(); ++i) {
             const LineKind kind = KindOf(b, i);
-            const QFontMetricsF& fm = look.metrics[kind];
-            const double room = columnWidth - (kind == kDetailLine ? look.indent : 0);
-            const bool fits = fm.horizontalAdvance(b.lines[i]) <= room;
+            const Face& face = faces[kind];
+            const double room = columnWidth - (kind == kDetailLine ? indent : 0);
+            const bool fits = face.Width(b.lines[i]) <= room;
             wrapped.push_back(!fits);
             if (fits) {
-                measured.lineHeights.push_back(fm.lineSpacing());
+                measured.lineHeights.push_back(face.LineSpacing());
             } else {
-                painter.setFont(look.fonts[kind]);
+                painter.setFont(face.font);
                 measured.lineHeights.push_back(
                     painter.boundingRect(QRectF(0, 0, room, columnHeight), b.lines[i], wrap).height());
             }
         }
     }
-    const PageModel::Pages pages = PageModel::Paginate(blocks, columnHeight, look.metrics[kDetailLine].lineSpacing() / 2);
+    const PageModel::Pages pages = PageModel::Paginate(blocks, columnHeight, faces[kDetailLine].LineSpacing() / 2);
 
     // The index of each block's first line in wrapped.
     std::vector<size_t> firstLine(text.blocks.size() + 1, 0);
     for (size_t b = 0; b < text.blocks.size(); ++b)
         firstLine[b + 1] = firstLine[b] + size_t(text.blocks[b].lines.size());
 
+    painter.setPen(Qt::black);
     const auto paintFrame = [&](int page) {
-        painter.setPen(Qt::black);
-        painter.setFont(titleFont);
-        painter.drawText(QPointF(0, titleMetrics.ascent()), text.title);
-        const double rule = titleMetrics.lineSpacing() + 1 * mm;
+        title.Draw(painter, QPointF(0, title.Ascent()), text.title);
+        const double rule = title.LineSpacing() + 1 * mm;
+        painter.save();
         painter.setPen(QPen(Qt::black, 0.2 * mm));
         painter.drawLine(QPointF(0, rule), QPointF(width, rule));
-        painter.setPen(Qt::black);
-        painter.setFont(footFont);
+        painter.restore();
         const QString number = QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages.count);
-        painter.drawText(QPointF((width - footMetrics.horizontalAdvance(number)) / 2, height - footMetrics.descent()),
-                         number);
+        foot.Draw(painter, QPointF((width - foot.Width(number)) / 2, height - foot.LineSpacing() + foot.Ascent()), number);
     };
 
     int page = 0;
@@ -136,13 +175,15 @@ bool Paint(QPagedPaintDevice* device, const PhoneList::Text& text, QString* erro
         const double x = p.column * (columnWidth + gutter);
         for (int i = p.firstLine; i < p.firstLine + p.lineCount; ++i) {
             const LineKind kind = KindOf(block, i);
-            const double indent = kind == kDetailLine ? look.indent : 0;
+            const Face& face = faces[kind];
+            const double left = x + (kind == kDetailLine ? indent : 0);
             const double h = blocks[size_t(p.block)].lineHeights[size_t(i)];
-            painter.setFont(look.fonts[kind]);
-            if (wrapped[firstLine[size_t(p.block)] + size_t(i)])
-                painter.drawText(QRectF(x + indent, y, columnWidth - indent, h), block.lines[i], wrap);
-            else
-                painter.drawText(QPointF(x + indent, y + look.metrics[kind].ascent()), block.lines[i]);
+            if (wrapped[firstLine[size_t(p.block)] + size_t(i)]) {
+                painter.setFont(face.font);
+                painter.drawText(QRectF(left, y, x + columnWidth - left, h), block.lines[i], wrap);
+            } else {
+                face.Draw(painter, QPointF(left, y + face.Ascent()), block.lines[i]);
+            }
             y += h;
         }
     }
