@@ -1,7 +1,7 @@
 // kro_phon_print run as a user runs it: the PDF's text holds every entry of the list once, in
-// the list's order, no entry split over columns and no heading alone at a column's foot; a
-// full disk and a kill leave the old file or none and no half one; a book open elsewhere and
-// wrong command lines are refused, each with its exit code.
+// the list's order, no entry split over columns and no heading alone at a column's foot; lists
+// behind the data file are rebuilt for the print; a full disk and a kill leave the old file and
+// no half one; a book open elsewhere and wrong command lines are refused, each with its exit code.
 #include "Cp1252.h"
 #include "FullDisk.h"
 #include "NameLists.h"
@@ -210,6 +210,37 @@ private Q_SLOTS:
             QVERIFY(now == "the old list" || (now.startsWith("%PDF") && now.size() > whole.size() / 2
                                                && PdfText::InfoOf(file).pages == PdfText::InfoOf(Path("whole.pdf")).pages));
         }
+    }
+
+    // Lists that missed the last run's changes are rebuilt for the print and left as they are.
+    void listsBehindRebuilt()
+    {
+        const QString copy = Path(QStringLiteral("behind"));
+        QVERIFY(QDir().mkpath(copy));
+        for (const QFileInfo& f : QDir(m_book).entryInfoList(QDir::Files))
+            QVERIFY(QFile::copy(f.filePath(), copy + u'/' + f.fileName()));
+        // Lists written an hour before the entry below, as a run killed since left them.
+        for (int k = 0; k < 3; ++k) {
+            QFile side(copy + QStringLiteral("/Kro_Phon.") + QString::number(k));
+            QVERIFY(side.open(QIODevice::ReadWrite));
+            QVERIFY(side.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        SetProgramDir(copy);
+        QVERIFY(OpenDataFile());
+        QCOMPARE(InsertContact(QStringLiteral("Zed"), QStringLiteral("Al")), Btr::Success);
+        CloseDataFile();
+        SetProgramDir({});
+        const QByteArray names = ReadAll(copy + QStringLiteral("/Kro_Phon.0"));
+
+        const QString file = Path(QStringLiteral("behind.pdf"));
+        const Run r = RunTool({copy, QStringLiteral("-o"), file});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QVERIFY2(r.err.contains("missed the last run's changes") && r.err.contains("151 entries"), r.err.constData());
+        QStringList all;
+        for (const QStringList& column : PdfText::Columns(file))
+            all += column;
+        QCOMPARE(all.count(QStringLiteral("Zed, Al")), 1);
+        QCOMPARE(ReadAll(copy + QStringLiteral("/Kro_Phon.0")), names);
     }
 
     void refusedWhileOpen()
