@@ -26,7 +26,7 @@ bool ExecPrintDialog(QPrinter* printer, QWidget* parent)
         ++g_shown;
         if (g_answers.empty())
             return false;
-        const Answer answer = std::move(g_answers.front());
+        Answer answer = std::move(g_answers.front());
         g_answers.pop_front();
         if (answer.print && answer.choose)
             answer.choose(*printer);

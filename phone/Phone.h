@@ -205,6 +205,8 @@ private:
     // The entry of line row of list k as a vCard, for a drag out of the list; null for a
     // heading or a line that stands for no entry (PhoneImport.cpp).
     QMimeData* EntryAsVCard(int list, int row);
+    // The list on show: the one of Out1 that is not hidden (the Company list when both others are).
+    int ShownList() const;
     // Puts the marker under cell c (1 to 27) of the letter strip; 0 puts it left of the strip.
     void PlaceMarker(int c);
     // Makes the record manager stand on the displayed entry again after a re-index.

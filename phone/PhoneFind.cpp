@@ -111,6 +111,14 @@ void Phone::b_OutType_Click(int Index)
     }
 }
 
+int Phone::ShownList() const
+{
+    int k = 0;
+    while (k < 2 && Out1[size_t(k)]->isHidden())
+        ++k;
+    return k;
+}
+
 void Phone::Picture1_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     Q_UNUSED(Button);
@@ -118,9 +126,7 @@ void Phone::Picture1_MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shi
     Q_UNUSED(Y);
     const int c = X / kCellWidth + 1;
     const QByteArray letter = c >= 1 && c <= kLetters ? QByteArray(1, kAlphabet[c - 1]) : QByteArray();
-    int k = 0;
-    while (k < 2 && Out1[size_t(k)]->isHidden())
-        ++k;
+    const int k = ShownList();
     const NameListModel& lines = Lists.Out[size_t(k)];
     const int count = lines.Count();
     int i = 0;

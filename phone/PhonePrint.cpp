@@ -6,14 +6,11 @@
 #include "PrintDialog.h"
 
 #include <QApplication>
-#include <QListView>
 #include <QPrinter>
 
 void Phone::PrintKey_Press()
 {
-    int k = 0;
-    while (k < 2 && Out1[size_t(k)]->isHidden())
-        ++k;
+    const int k = ShownList();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Kro Phone Book: ") + PhoneList::ListName(k));
     printer.setPageMargins(PhoneListPrint::DefaultPageLayout().margins(), QPageLayout::Millimeter);
