@@ -17,6 +17,10 @@ public:
     static constexpr qsizetype kSpareLines = 1024;
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    /// The index of a line, or an invalid one past the list. A view lays out a list by asking
+    /// for every line's index, so this one checks the row itself instead of through rowCount
+    /// and columnCount, as the base class does.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     /// Entry lines can be dragged out when MimeOfLine is set; headings never.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
