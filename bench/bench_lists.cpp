@@ -32,8 +32,12 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-double KeyOrderRead()
+// The walk in key order through the record manager, as the program reads the file; mapped,
+// as a re-index reads it (MapWholeFile).
+double KeyOrderRead(bool mapped = false)
 {
+    if (mapped)
+        MapWholeFile(PosBlock, true);
     const auto t0 = Clock::now();
     KeyBuffer = QByteArray(60, ' ');
     unsigned short length = 2000;
@@ -41,12 +45,22 @@ double KeyOrderRead()
     for (Status = btrcall(Btr::GetFirst, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), 60, 0);
          Status == 0; Status = btrcall(Btr::GetNext, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), 60, 0))
         ++n;
-    return Seconds(Clock::now() - t0);
+    const double seconds = Seconds(Clock::now() - t0);
+    if (mapped)
+        MapWholeFile(PosBlock, false);
+    return seconds;
 }
 
 // The lists' own share of a re-index: every record's listed bytes read into memory first,
-// then filed into the three lists in one thread, as RebuildLists files them in three.
-double FilingAlone(const NameLists& lists)
+// then filed into the three lists in one thread, as RebuildLists files them in three; and the
+// parts of it one by one: the entries' lines made, then filed in each list alone.
+struct Filing {
+    double total = 0;
+    double lines = 0;
+    std::array<double, 3> list{};
+};
+
+Filing FilingAlone(const NameLists& lists)
 {
     using Head = std::array<char, ListRules::kListedBytes>;
     std::vector<Head> heads;
@@ -57,22 +71,47 @@ double FilingAlone(const NameLists& lists)
         heads.emplace_back();
         std::memcpy(heads.back().data(), RecordBuffer.Data(), heads.back().size());
     }
-    const auto t0 = Clock::now();
-    std::array<ListRules::ListBuilder, 3> builders = {ListRules::ListBuilder(kNamesList, lists.Out[0].AllLines()),
-                                                      ListRules::ListBuilder(kClassList, lists.Out[1].AllLines()),
-                                                      ListRules::ListBuilder(kCompanyList, lists.Out[2].AllLines())};
-    for (const Head& head : heads) {
-        ListRules::FileEntry(builders, ListRules::LinesOf(head.data()));
+    const auto builder = [&](int k) { return ListRules::ListBuilder(ListIndex(k), lists.Out[size_t(k)].AllLines()); };
+    Filing f;
+    auto t0 = Clock::now();
+    {
+        std::array<ListRules::ListBuilder, 3> builders = {builder(0), builder(1), builder(2)};
+        for (const Head& head : heads) {
+            ListRules::FileEntry(builders, ListRules::LinesOf(head.data()));
+        }
+        for (ListRules::ListBuilder& b : builders)
+            b.Take();
     }
-    for (ListRules::ListBuilder& b : builders)
+    f.total = Seconds(Clock::now() - t0);
+
+    t0 = Clock::now();
+    std::vector<ListRules::EntryLines> entries;
+    entries.reserve(heads.size());
+    for (const Head& head : heads)
+        entries.push_back(ListRules::LinesOf(head.data()));
+    f.lines = Seconds(Clock::now() - t0);
+    for (int k = 0; k < 3; ++k) {
+        t0 = Clock::now();
+        ListRules::ListBuilder b = builder(k);
+        for (const ListRules::EntryLines& e : entries) {
+            if (k == kNamesList)
+                b.Add(e.names, e.namesHeading);
+            else if (k == kClassList && !e.classLine.isEmpty())
+                b.Add(e.classLine, e.classHeading);
+            else if (k == kCompanyList && !e.companyLine.isEmpty())
+                b.Add(e.companyLine, e.companyHeading);
+        }
         b.Take();
-    return Seconds(Clock::now() - t0);
+        f.list[size_t(k)] = Seconds(Clock::now() - t0);
+    }
+    return f;
 }
 
 struct Reindex {
     double read = 1e9;
+    double mapped = 1e9;
     double rebuild = 1e9;
-    double filing = 0;
+    Filing filing;
 };
 
 // The best of three of each, taken in turns, so that a busy moment of the machine spoils
@@ -82,6 +121,7 @@ Reindex MeasureReindex(NameLists& lists)
     Reindex r;
     for (int round = 0; round < 3; ++round) {
         r.read = std::min(r.read, KeyOrderRead());
+        r.mapped = std::min(r.mapped, KeyOrderRead(true));
         const auto t0 = Clock::now();
         lists.RebuildLists();
         r.rebuild = std::min(r.rebuild, Seconds(Clock::now() - t0));
@@ -95,9 +135,12 @@ void PrintReindex(const NameLists& lists, const Reindex& r)
     std::printf("  lines in the lists              %d, %d, %d\n", lists.Out[0].Count(), lists.Out[1].Count(),
                 lists.Out[2].Count());
     std::printf("  key-order read, best of 3       %.3f s\n", r.read);
-    std::printf("  RebuildLists, best of 3         %.3f s = %.2f x the read (target 1.5 x)\n", r.rebuild,
-                r.rebuild / r.read);
-    std::printf("  filing alone, one thread        %.3f s (the records' bytes read into memory first)\n", r.filing);
+    std::printf("  the same read, mapped           %.3f s (as RebuildLists reads the file)\n", r.mapped);
+    std::printf("  RebuildLists, best of 3         %.3f s = %.2f x the read (target 1.5 x), %.2f x the mapped read\n",
+                r.rebuild, r.rebuild / r.read, r.rebuild / r.mapped);
+    std::printf("  filing alone, one thread        %.3f s (the records' bytes read into memory first)\n", r.filing.total);
+    std::printf("    its parts: lines made %.3f s, filed in NAMES %.3f s, Class %.3f s, Company %.3f s\n", r.filing.lines,
+                r.filing.list[0], r.filing.list[1], r.filing.list[2]);
 }
 
 }  // namespace
@@ -155,8 +198,10 @@ int main(int argc, char* argv[])
         big.LoadLists();
         const Reindex large = MeasureReindex(big);
         PrintReindex(big, large);
-        std::printf("  against the 100,000 book: read %.1f x, RebuildLists %.1f x (target 12 x), filing alone %.1f x\n",
-                    large.read / small.read, large.rebuild / small.rebuild, large.filing / small.filing);
+        std::printf("  against the 100,000 book: read %.1f x, mapped read %.1f x, RebuildLists %.1f x (target 12 x), "
+                    "filing alone %.1f x\n",
+                    large.read / small.read, large.mapped / small.mapped, large.rebuild / small.rebuild,
+                    large.filing.total / small.filing.total);
         std::printf("  resident memory                 %.0f MB\n", ResidentMB());
     }
 

@@ -344,6 +344,7 @@ NameLists::Rebuilt NameLists::RebuildLists()
     std::vector<Head> batch;
     batch.reserve(kBatch);
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
+    MapWholeFile(PosBlock, true);
     Status = CallDataFile(Btr::GetFirst);
     while (Status == Btr::Success) {
         batch.emplace_back();
@@ -357,6 +358,7 @@ NameLists::Rebuilt NameLists::RebuildLists()
     }
     rebuilt.status = Status;
     heads.Push(std::move(batch));
+    MapWholeFile(PosBlock, false);
     heads.Close();
     names.join();
     company.join();

@@ -533,6 +533,20 @@ short ReleaseCache(const char* posBlock)
     return Btr::Success;
 }
 
+short MapWholeFile(const char* posBlock, bool on)
+{
+    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    if (f == nullptr)
+        return Btr::FileNotOpen;
+    // The map's size changes only while no statement holds a page of it.
+    StopWalk(*f);
+    sqlite3_reset(f->getEqual);
+    // As large as the engine allows (it cuts the size down to its own limit, 2 GB here); a
+    // larger file is read as before past that.
+    Exec(f->db, on ? "PRAGMA mmap_size = 1099511627776" : "PRAGMA mmap_size = 0");
+    return Btr::Success;
+}
+
 short WBtrvStop()
 {
     for (auto& [handle, f] : g_files)

@@ -358,6 +358,35 @@ private Q_SLOTS:
                  Btr::NoCurrentRecord);
     }
 
+    // A re-index reads the data file through a memory map and gives the map back: kept, it
+    // would hold the whole file in the memory the program takes, and a failing disk under it
+    // would end the program instead of failing a call.
+    void rebuildGivesTheMapBack()
+    {
+        const auto mapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("Kro_Phon.dta");
+        };
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(InsertContact(QStringLiteral("Name%1").arg(i), QStringLiteral("Al")), Btr::Success);
+        // Pages still in the write-ahead log are read from there; a close writes them into the file.
+        CloseDataFile();
+        QVERIFY(OpenDataFile());
+        NameLists lists;
+        lists.LoadLists();
+        QVERIFY(!mapped());
+        QVERIFY(MapWholeFile(PosBlock, true) == Btr::Success);
+        KeyBuffer = QByteArray(60, ' ');
+        QCOMPARE(CallDataFile(Btr::GetFirst), Btr::Success);
+        QVERIFY(mapped());
+        QVERIFY(MapWholeFile(PosBlock, false) == Btr::Success);
+        QVERIFY(!mapped());
+
+        QVERIFY(lists.RebuildLists().Complete());
+        QCOMPARE(lists.Out[0].Count(), 200 + 4);
+        QVERIFY(!mapped());
+    }
+
     // Re-indexing an empty data file removes the entries, and that is written back.
     void rebuildOfAnEmptyFile()
     {
