@@ -373,8 +373,19 @@ NameLists::Rebuilt NameLists::RebuildLists()
     }
     // The old lines go first, so that the rebuilt ones, packed, take about the room they took.
     old = {};
+    // Each list is packed in a thread of its own: the filed lines lie scattered through memory,
+    // and at 1,000,000 entries packing the three one after another took 0.4 s.
+    std::array<Lines, 3> packed;
+    {
+        std::array<std::thread, 2> packing;
+        for (size_t k = 0; k < packing.size(); ++k)
+            packing[k] = std::thread([&packed, &builders, k] { packed[k] = Packed(builders[k].Take()); });
+        packed[2] = Packed(builders[2].Take());
+        for (std::thread& t : packing)
+            t.join();
+    }
     for (size_t k = 0; k < 3; ++k)
-        Out[k].EndReplace(Packed(builders[k].Take()));
+        Out[k].EndReplace(std::move(packed[k]));
     // The filing threads freed what they built in their own heaps.
     GiveBackFreedMemory();
     // Every list now holds every entry of the file, whatever its side file held, and the
