@@ -543,8 +543,7 @@ short MapWholeFile(const char* posBlock, bool on)
     sqlite3_reset(f->getEqual);
     // As large as the engine allows (it cuts the size down to its own limit, 2 GB here); a
     // larger file is read as before past that.
-    Exec(f->db, on ? "PRAGMA mmap_size = 1099511627776" : "PRAGMA mmap_size = 0");
-    return Btr::Success;
+    return StatusOf(Exec(f->db, on ? "PRAGMA mmap_size = 1099511627776" : "PRAGMA mmap_size = 0"));
 }
 
 short WBtrvStop()

@@ -103,11 +103,12 @@ short ReleaseCache(const char* posBlock);
 
 /// Reads the open data file through a memory map while on, for a walk through the whole file:
 /// the walk in key order visits the pages in no order, and a mapped page is read where it lies
-/// instead of being copied into the cache (a third of the time, at 1,000,000 entries less
-/// still). Off gives the map back, so that the memory after the walk is what it was before;
-/// the map is not kept, since a failing disk under a mapped file ends the program instead of
-/// failing a call. A walk under way is given up (Get Next starts again after its key). Returns
-/// 0, or FileNotOpen.
+/// instead of being copied into the cache (half the time at 100,000 entries, two fifths at
+/// 1,000,000). Off gives the map back, so that the memory after the walk is what it was
+/// before; the map is not kept, since a failing disk under a mapped file ends the program
+/// instead of failing a call. A walk under way is given up (Get Next starts again after its
+/// key). Returns 0, FileNotOpen, or the status of a change the engine refused (the file is
+/// then read as before).
 short MapWholeFile(const char* posBlock, bool on);
 
 /// Stops the record manager; files still open are closed. Returns 0.
