@@ -71,10 +71,16 @@ void NameListModel::Remove(int i)
 
 void NameListModel::SetLines(Lines lines)
 {
+    std::vector<int> headingRows = ListRules::HeadingRows(lines);
+    SetLines(std::move(lines), std::move(headingRows));
+}
+
+void NameListModel::SetLines(Lines lines, std::vector<int> headingRows)
+{
     beginResetModel();
     m_lines = std::move(lines);
     m_lines.reserve(m_lines.size() + kSpareLines);
-    m_headingRows = ListRules::HeadingRows(m_lines);
+    m_headingRows = std::move(headingRows);
     endResetModel();
 }
 

@@ -48,6 +48,9 @@ public:
     void Append(const QByteArray& line) { Insert(Count(), line); }
     /// Replaces all lines at once.
     void SetLines(Lines lines);
+    /// SetLines for lines whose heading rows (ListRules::HeadingRows) were found already, as the
+    /// side files' readers find them in their own threads while the window is built.
+    void SetLines(Lines lines, std::vector<int> headingRows);
     /// Takes all lines out for a replacement; the views see nothing until EndReplace.
     Lines BeginReplace();
     void EndReplace(Lines lines);

@@ -30,6 +30,7 @@ namespace {
 // A side file read and parsed.
 struct SideFile {
     Lines lines;
+    std::vector<int> headingRows;
     Lines unmarked;
     bool unreadable = false;
     QString reason;
@@ -48,6 +49,7 @@ SideFile LoadSideFile(const QString& path, int k)
     } else {
         file.lines = ParseSideFile(bytes, unmarked, NameListModel::kSpareLines);
     }
+    file.headingRows = HeadingRows(file.lines);
     return file;
 }
 
@@ -107,7 +109,7 @@ bool NameLists::LoadLists(QString* error)
         m_unreadable[size_t(k)] = file.unreadable;
         if (file.unreadable)
             failed.append(QStringLiteral("%1: %2").arg(paths[size_t(k)], file.reason));
-        Out[size_t(k)].SetLines(std::move(file.lines));
+        Out[size_t(k)].SetLines(std::move(file.lines), std::move(file.headingRows));
     }
     ClassHeadings = std::move(reading->files[kClassList].unmarked);
     if (!failed.isEmpty() && error != nullptr)
