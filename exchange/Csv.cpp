@@ -2,6 +2,7 @@
 #include "Csv.h"
 
 #include "CardMapping.h"
+#include "InParts.h"
 #include "TextBytes.h"
 
 #include <QHash>
@@ -279,6 +280,17 @@ const QStringList kHeader = {
     QStringLiteral("Notes"),         QStringLiteral("Categories"),
 };
 
+// The field's text as Quoted gives it between its quotes: each quote doubled.
+void AppendQuotedText(QString& out, const QString& field)
+{
+    qsizetype from = 0;
+    for (qsizetype quote = field.indexOf(u'"'); quote >= 0; quote = field.indexOf(u'"', from)) {
+        out.append(QStringView(field).sliced(from, quote + 1 - from)).append(u'"');
+        from = quote + 1;
+    }
+    out.append(QStringView(field).sliced(from));
+}
+
 }  // namespace
 
 namespace Csv {
@@ -499,28 +511,43 @@ QByteArray Write(const QList<ContactRecord>& records)
     QStringList quotedHeader;
     for (const QString& h : kHeader)
         quotedHeader.append(Quoted(h));
-    QString out = quotedHeader.join(u',') + QStringLiteral("\r\n");
-    for (const ContactRecord& record : records) {
-        const CardMapping::Fields f = CardMapping::FromRecord(record);
-        QStringList row(kHeader.size());
-        auto set = [&](const char* column, const QString& value) { row[kHeader.indexOf(QLatin1String(column))] = value; };
-        set("First Name", f.first);
-        set("Last Name", f.last);
-        set("Display Name", TrimBlanks(TrimBlanks(f.first) + u' ' + TrimBlanks(f.last)));
-        set("Primary Email", f.email);
-        set("Work Phone", f.phone1);
-        set("Home Phone", f.phone2);
-        set("Fax Number", f.fax);
-        set("Home Address", f.homeAddress);
-        set("Work Address", f.businessAddress);
-        set("Organization", f.company);
-        set("Notes", f.notes);
-        set("Categories", f.klass);
-        for (QString& field : row)
-            field = Quoted(field);
-        out += row.join(u',') + QStringLiteral("\r\n");
-    }
-    return out.toUtf8();
+    const QByteArray header = (quotedHeader.join(u',') + QStringLiteral("\r\n")).toUtf8();
+    const auto column = [](const char* name) { return kHeader.indexOf(QLatin1String(name)); };
+    const qsizetype first = column("First Name"), last = column("Last Name"), display = column("Display Name"),
+                    email = column("Primary Email"), phone1 = column("Work Phone"), phone2 = column("Home Phone"),
+                    fax = column("Fax Number"), home = column("Home Address"), work = column("Work Address"),
+                    company = column("Organization"), notes = column("Notes"), klass = column("Categories");
+    // Each row is written on its own, so parts of the book are written side by side.
+    std::vector<QByteArray> parts = InParts::Run<QByteArray>(records.size(), [&](qsizetype from, qsizetype to) {
+        QString out;
+        for (qsizetype i = from; i < to; ++i) {
+            const CardMapping::Fields f = CardMapping::FromRecord(records[i]);
+            QStringList row(kHeader.size());
+            row[first] = f.first;
+            row[last] = f.last;
+            row[display] = TrimBlanks(TrimBlanks(f.first) + u' ' + TrimBlanks(f.last));
+            row[email] = f.email;
+            row[phone1] = f.phone1;
+            row[phone2] = f.phone2;
+            row[fax] = f.fax;
+            row[home] = f.homeAddress;
+            row[work] = f.businessAddress;
+            row[company] = f.company;
+            row[notes] = f.notes;
+            row[klass] = f.klass;
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                if (c > 0)
+                    out += u',';
+                out += u'"';
+                AppendQuotedText(out, row[c]);
+                out += u'"';
+            }
+            out += QStringLiteral("\r\n");
+        }
+        return out.toUtf8();
+    });
+    parts.insert(parts.begin(), header);
+    return InParts::Joined(parts);
 }
 
 }  // namespace Csv

@@ -2,12 +2,14 @@
 #include "VCard.h"
 
 #include "CardMapping.h"
+#include "InParts.h"
 
 #define GLIB_DISABLE_DEPRECATION_WARNINGS
 #include <libebook-contacts/libebook-contacts.h>
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -88,10 +90,10 @@ void AppendRefolded(QByteArray& out, const QByteArray& card)
     }
 }
 
-QByteArray Write30(const QList<ContactRecord>& records)
+QByteArray Write30(const ContactRecord* begin, const ContactRecord* end)
 {
     QByteArray out;
-    for (const ContactRecord& record : records) {
+    for (const ContactRecord& record : std::span(begin, end)) {
         std::unique_ptr<EVCard, GObjectFree> evc(e_vcard_new());
         for (const Property& property : Properties(CardMapping::FromRecord(record))) {
             EVCardAttribute* attr = e_vcard_attribute_new(nullptr, property.name);
@@ -133,10 +135,10 @@ QString Escaped(const QString& text)
     return out;
 }
 
-QByteArray Write40(const QList<ContactRecord>& records)
+QByteArray Write40(const ContactRecord* begin, const ContactRecord* end)
 {
     QByteArray out;
-    for (const ContactRecord& record : records) {
+    for (const ContactRecord& record : std::span(begin, end)) {
         out.append("BEGIN:VCARD\r\nVERSION:4.0\r\n");
         for (const Property& property : Properties(CardMapping::FromRecord(record))) {
             QByteArray line = property.name;
@@ -163,7 +165,12 @@ namespace VCard {
 
 QByteArray Write(const QList<ContactRecord>& records, int version)
 {
-    return version == 4 ? Write40(records) : Write30(records);
+    // Each card is written on its own, so parts of the book are written side by side.
+    const std::vector<QByteArray> parts = InParts::Run<QByteArray>(records.size(), [&](qsizetype from, qsizetype to) {
+        const ContactRecord* first = records.constData();
+        return version == 4 ? Write40(first + from, first + to) : Write30(first + from, first + to);
+    });
+    return InParts::Joined(parts);
 }
 
 }  // namespace VCard
