@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -196,16 +198,39 @@ bool InClass(const ContactRecord& record, const QString& className)
 
 short ExportRecords(QList<ContactRecord>* records, const QString& className)
 {
-    KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
-    short status = CallDataFile(Btr::GetFirst);
-    while (status == Btr::Success) {
-        if (InClass(RecordBuffer, className))
-            records->append(RecordBuffer);
-        status = CallDataFile(Btr::GetNext);
+    // Read in the file's order, the quick way through a large book, then put in key order in
+    // place: the order is sorted, and each cycle of it moved round through one spare record.
+    const qsizetype start = records->size();
+    const short status = ReadAllRecords(PosBlock, [&](const char* bytes) {
+        ContactRecord record;
+        std::memcpy(record.Data(), bytes, ContactRecord::kSize);
+        if (InClass(record, className))
+            records->append(record);
+    });
+    ContactRecord* read = records->data() + start;
+    std::vector<qsizetype> order(size_t(records->size() - start));
+    std::iota(order.begin(), order.end(), 0);
+    // Key 0 sorts by unsigned byte value, as memcmp compares.
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return std::memcmp(read[a].Data(), read[b].Data(), ContactRecord::kKeySize) < 0;
+    });
+    for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
+        if (order[size_t(i)] == i)
+            continue;
+        const ContactRecord spare = read[i];
+        qsizetype at = i;
+        while (order[size_t(at)] != i) {
+            const qsizetype from = order[size_t(at)];
+            read[at] = read[from];
+            order[size_t(at)] = at;
+            at = from;
+        }
+        read[at] = spare;
+        order[size_t(at)] = at;
     }
     RecordBuffer = ContactRecord();
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
-    return status == Btr::EndOfFile ? Btr::Success : status;
+    return status;
 }
 
 }  // namespace PhoneBookTransfer

@@ -524,6 +524,31 @@ short LastChange(const char* posBlock, std::int64_t* unixMs)
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? Btr::Success : StatusOf(rc);
 }
 
+short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take)
+{
+    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    if (f == nullptr)
+        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+    StopWalk(*f);
+    Flags(posBlock) = 0;
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(f->db, "SELECT rec FROM contact", -1, &s, nullptr);
+    short status = Btr::Success;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const void* rec = sqlite3_column_blob(s, 0);
+        if (rec == nullptr || sqlite3_column_bytes(s, 0) != Btr::kRecordSize) {
+            status = Btr::IoError;
+            break;
+        }
+        take(static_cast<const char*>(rec));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    if (status == Btr::Success && rc != SQLITE_DONE)
+        status = StatusOf(rc);
+    return status;
+}
+
 short ReleaseCache(const char* posBlock)
 {
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
