@@ -3,6 +3,7 @@
 
 #include "CardMapping.h"
 #include "Csv.h"
+#include "InParts.h"
 #include "VCard.h"
 
 namespace {
@@ -34,15 +35,28 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
                            .arg(fileName);
         return result;
     }
-    for (qsizetype i = 0; i < cards.size(); ++i) {
-        const std::optional<ImportedContact> contact = CardMapping::ToRecord(cards[i]);
-        if (!contact) {
-            result.fileMessages.append(QStringLiteral("%1 has no name and no company; it is not read.").arg(Where(!vcard, i)));
-            continue;
+    // Each card is fitted on its own, so parts of the file are fitted side by side.
+    std::vector<std::vector<std::optional<ImportedContact>>> parts =
+        InParts::Run<std::vector<std::optional<ImportedContact>>>(cards.size(), [&](qsizetype from, qsizetype to) {
+            std::vector<std::optional<ImportedContact>> part;
+            part.reserve(size_t(to - from));
+            for (qsizetype i = from; i < to; ++i)
+                part.push_back(CardMapping::ToRecord(cards[i]));
+            return part;
+        }, 64);
+    result.contacts.reserve(cards.size());
+    qsizetype i = 0;
+    for (std::vector<std::optional<ImportedContact>>& part : parts) {
+        for (std::optional<ImportedContact>& contact : part) {
+            if (!contact) {
+                result.fileMessages.append(QStringLiteral("%1 has no name and no company; it is not read.").arg(Where(!vcard, i)));
+            } else {
+                for (const QString& m : std::as_const(cards[i].messages))
+                    result.fileMessages.append(QStringLiteral("%1 (%2): %3").arg(Where(!vcard, i), contact->name, m));
+                result.contacts.append(std::move(*contact));
+            }
+            ++i;
         }
-        for (const QString& m : std::as_const(cards[i].messages))
-            result.fileMessages.append(QStringLiteral("%1 (%2): %3").arg(Where(!vcard, i), contact->name, m));
-        result.contacts.append(*contact);
     }
     result.fileMessages = messages + result.fileMessages;
     if (result.contacts.isEmpty()) {

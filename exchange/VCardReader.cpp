@@ -3,6 +3,7 @@
 #include "VCard.h"
 
 #include "CardMapping.h"
+#include "InParts.h"
 #include "TextBytes.h"
 
 #include <QRegularExpression>
@@ -55,7 +56,8 @@ QByteArrayView PropertyPart(QByteArrayView line)
 
 const QRegularExpression& CharsetParam()
 {
-    static const QRegularExpression re(QStringLiteral(";CHARSET=\"?([^;:\"]*)\"?"),
+    // One for each thread: cards are parsed side by side.
+    static thread_local const QRegularExpression re(QStringLiteral(";CHARSET=\"?([^;:\"]*)\"?"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -342,19 +344,11 @@ QList<Card> Read(const QByteArray& bytes, QStringList* messages)
 {
     const QByteArray file = TextBytes::WithoutBom(bytes);
     const QList<QByteArrayView> lines = Lines(file);
-    QList<Card> cards;
+    // The cards' lines are found here, and the cards then parsed side by side, in parts.
+    std::vector<std::pair<qsizetype, qsizetype>> ranges;
     qsizetype begin = -1;
     int depth = 0;
     bool stray = false;
-    auto parse = [&](qsizetype from, qsizetype to) {
-        CardText text = Prepare(lines.mid(from, to - from));
-        if (!IsLine(lines[to - 1], "END:VCARD"))
-            text.text.append("END:VCARD\r\n");
-        std::unique_ptr<EVCard, GObjectFree> evc(e_vcard_new_from_string(text.text.constData()));
-        Card card = ToCard(evc.get());
-        card.messages = text.messages + card.messages;
-        cards.append(card);
-    };
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (IsLine(lines[i], "BEGIN:VCARD")) {
             if (depth++ == 0)
@@ -362,15 +356,36 @@ QList<Card> Read(const QByteArray& bytes, QStringList* messages)
         } else if (depth > 0 && IsLine(lines[i], "END:VCARD")) {
             // A card inside a card (vCard 2.1's AGENT) ends with its own END:VCARD.
             if (--depth == 0)
-                parse(begin, i + 1);
+                ranges.emplace_back(begin, i + 1);
         } else if (depth == 0 && !TrimmedLine(lines[i]).isEmpty()) {
             stray = true;
         }
     }
     if (depth > 0) {
         messages->append(QStringLiteral("The last card has no END:VCARD; it is read up to the end of the file."));
-        parse(begin, lines.size());
+        ranges.emplace_back(begin, lines.size());
     }
+    const auto parse = [&](qsizetype from, qsizetype to) {
+        CardText text = Prepare(lines.mid(from, to - from));
+        if (!IsLine(lines[to - 1], "END:VCARD"))
+            text.text.append("END:VCARD\r\n");
+        std::unique_ptr<EVCard, GObjectFree> evc(e_vcard_new_from_string(text.text.constData()));
+        Card card = ToCard(evc.get());
+        card.messages = text.messages + card.messages;
+        return card;
+    };
+    std::vector<QList<Card>> parts =
+        InParts::Run<QList<Card>>(qsizetype(ranges.size()), [&](qsizetype from, qsizetype to) {
+            QList<Card> part;
+            part.reserve(to - from);
+            for (qsizetype i = from; i < to; ++i)
+                part.append(parse(ranges[size_t(i)].first, ranges[size_t(i)].second));
+            return part;
+        }, 64);
+    QList<Card> cards;
+    cards.reserve(qsizetype(ranges.size()));
+    for (QList<Card>& part : parts)
+        cards.append(std::move(part));
     if (stray)
         messages->append(QStringLiteral("Lines outside BEGIN:VCARD and END:VCARD are not read."));
     return cards;
