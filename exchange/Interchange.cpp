@@ -6,6 +6,9 @@
 #include "InParts.h"
 #include "VCard.h"
 
+#include <cstring>
+#include <utility>
+
 namespace {
 
 // A card's place in its file for the report: "Card 3" or "Row 4" (the first line is row 1).
@@ -70,6 +73,28 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
 QByteArray WriteVCard(const QList<ContactRecord>& records, int version)
 {
     return VCard::Write(records, version);
+}
+
+QStringList LeftOutOfVCard(const QList<ContactRecord>& records)
+{
+    static const std::pair<Field, const char*> kFields[] = {
+        {Field::LastName, "last name"}, {Field::FirstName, "first name"}, {Field::Business, "Business field"},
+        {Field::HomeAddress, "home address"}, {Field::Class, "class"}, {Field::Phone1, "first phone"},
+        {Field::Phone2, "second phone"}, {Field::Fax, "fax"}, {Field::Email, "e-mail address"}, {Field::Notes, "notes"}};
+    QStringList lines;
+    for (const ContactRecord& record : records) {
+        if (!std::memchr(record.Data(), '\0', ContactRecord::kSize))
+            continue;
+        QString name = NameText(record.Trimmed(Field::LastName), record.Trimmed(Field::FirstName));
+        name.remove(QChar(u'\0'));
+        for (const auto& [field, label] : kFields) {
+            const FieldLayout f = LayoutOf(field);
+            if (std::memchr(record.Data() + f.offset, '\0', size_t(f.length)))
+                lines.append(QStringLiteral("%1: the NUL character in the %2 is left out (a vCard file cannot hold one)")
+                                 .arg(name, QLatin1String(label)));
+        }
+    }
+    return lines;
 }
 
 QByteArray WriteCsv(const QList<ContactRecord>& records)

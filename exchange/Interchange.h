@@ -45,8 +45,15 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName);
 /// The records as one vCard file of version 3 or 4 (any other number is taken as 3): UTF-8,
 /// CR LF line ends, folded at 75 octets. Reading it back gives the same records byte for
 /// byte, as long as the Business field holds the company and the address joined by "//", as
-/// the program stores it, and no field holds a NUL or a CR or LF outside a CR LF pair.
+/// the program stores it, and no field holds a NUL (it is left out, see LeftOutOfVCard) or a
+/// CR or LF outside a CR LF pair.
 QByteArray WriteVCard(const QList<ContactRecord>& records, int version);
+
+/// Lines for the user about what WriteVCard leaves out of the records: a vCard value cannot
+/// hold a NUL character, so each is left out of its field (the rest of the field is written).
+/// One line per entry and field, "Smith, Anna: the NUL character in the first name is left
+/// out (a vCard file cannot hold one)". Empty when no field holds one.
+QStringList LeftOutOfVCard(const QList<ContactRecord>& records);
 
 /// The records as a CSV file in Thunderbird's columns, with a "Categories" column for the
 /// class: UTF-8 without BOM, CR LF line ends, every field quoted. Reads back byte for byte

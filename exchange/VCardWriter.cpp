@@ -32,8 +32,19 @@ struct Property {
     QStringList values;
 };
 
-QList<Property> Properties(const Fields& f)
+// The fields without the NUL characters a vCard value cannot hold (LeftOutOfVCard tells of
+// them); the library would end the value at the first one, and the rest of the field with it.
+Fields WithoutNul(Fields f)
 {
+    for (QString* text : {&f.last, &f.first, &f.company, &f.businessAddress, &f.homeAddress, &f.klass, &f.phone1,
+                          &f.phone2, &f.fax, &f.email, &f.notes})
+        text->remove(QChar(u'\0'));
+    return f;
+}
+
+QList<Property> Properties(const Fields& fields)
+{
+    const Fields f = WithoutNul(fields);
     QList<Property> p;
     p.append({"FN", nullptr, {DisplayName(f)}});
     p.append({"N", nullptr, {f.last, f.first, QString(), QString(), QString()}});

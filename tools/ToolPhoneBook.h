@@ -14,6 +14,7 @@ enum ToolExit {
     kExitFile = 2,        // a file could not be read or written; nothing imported because of an error
     kExitOpenElsewhere = 3,
     kExitDataFile = 4,    // DIR holds no phone book, or its data file could not be opened or is damaged
+    kExitLeftOut = 5,     // the export was written whole but for what its format cannot hold (told on stderr)
 };
 
 /// Opens the phone book in dir for the tool named tool: dir becomes the program directory,

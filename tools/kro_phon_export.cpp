@@ -19,7 +19,8 @@ const QString kTool = QStringLiteral("kro_phon_export");
 const char kExitCodes[] =
     "Exit codes: 0 done, 1 wrong command line, 2 the output file could not be written,\n"
     "3 the phone book is open in another program, 4 DIR holds no phone book or its data file\n"
-    "could not be read.\n";
+    "could not be read, 5 written, but NUL characters a vCard file cannot hold were left out of\n"
+    "the entries named on standard error.\n";
 
 }  // namespace
 
@@ -66,13 +67,20 @@ int main(int argc, char* argv[])
 
     const QByteArray bytes = f == u"csv" ? Interchange::WriteCsv(records)
                                          : Interchange::WriteVCard(records, f == u"vcard4" ? 4 : 3);
+    // A CSV field holds any character; a vCard value holds no NUL.
+    const QStringList leftOut = f == u"csv" ? QStringList() : Interchange::LeftOutOfVCard(records);
+    const auto done = [&] {
+        for (const QString& line : leftOut)
+            ToolMessage(kTool, line);
+        return leftOut.isEmpty() ? kExitDone : kExitLeftOut;
+    };
     if (!parser.isSet(output)) {
         if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
             || std::fflush(stdout) != 0) {
             ToolMessage(kTool, QStringLiteral("The standard output could not be written."));
             return kExitFile;
         }
-        return kExitDone;
+        return done();
     }
     QString error;
     if (!ReplaceWholeFile(parser.value(output), bytes, &error)) {
@@ -80,5 +88,5 @@ int main(int argc, char* argv[])
         return kExitFile;
     }
     ToolMessage(kTool, QStringLiteral("%1 entries written to %2.").arg(records.size()).arg(parser.value(output)));
-    return kExitDone;
+    return done();
 }

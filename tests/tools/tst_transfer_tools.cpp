@@ -212,6 +212,38 @@ private Q_SLOTS:
         QCOMPARE(RunTool(QStringLiteral("kro_phon_import"), {m_book, file}).code, 0);
     }
 
+    // A NUL in a field cannot go into a vCard: it is left out, the rest of the field written,
+    // and the export names the entry and field with its own exit code. A CSV field keeps it.
+    void nulCharacter_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("vCard 3.0") << QStringLiteral("vcard3") << 5 << QByteArray("\r\nN:Doe;John;;;\r\n");
+        QTest::newRow("vCard 4.0") << QStringLiteral("vcard4") << 5 << QByteArray("\r\nN:Doe;John;;;\r\n");
+        QTest::newRow("CSV") << QStringLiteral("csv") << 0 << QByteArray("\"Jo\0hn\",\"Doe\"", 13);
+    }
+    void nulCharacter()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, code);
+        QFETCH(QByteArray, written);
+        QVERIFY(Open(m_book));
+        RecordBuffer = ContactRecord();
+        RecordBuffer.Set(Field::LastName, QStringLiteral("Doe"));
+        RecordBuffer.Set(Field::FirstName, QStringLiteral("Jo") + QChar(u'\0') + QStringLiteral("hn"));
+        KeyBuffer = RecordBuffer.Key();
+        QCOMPARE(CallDataFile(Btr::Insert), Btr::Success);
+        CloseDataFile();
+        const Run r = RunTool(QStringLiteral("kro_phon_export"), {m_book, QStringLiteral("--format"), format});
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.out.contains(written), r.out.constData());
+        const QByteArray told = "kro_phon_export: Doe, John: the NUL character in the first name is left out";
+        QVERIFY2(r.err.contains(told) == (code == 5), r.err.constData());
+        // The other entries go out whole all the same.
+        QVERIFY(r.out.contains("Smith") && r.out.contains("Ødegaard"));
+    }
+
     void commandLines_data()
     {
         QTest::addColumn<QString>("tool");
