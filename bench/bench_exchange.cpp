@@ -1,7 +1,8 @@
 // How fast do 100,000 contacts shaped like users' books go out and come in? The book's
 // entries exported to vCard 3.0 and to CSV, and that vCard file imported into a new, empty
 // phone book (the lists filed and the side files written), each beside Debian's abook
-// converting the same contacts between vCard and its own format in the same run.
+// converting the same contacts between vCard and its own format in the same run, and the import
+// beside the same records inserted through the record manager alone, the floor under it.
 // KRO_BENCH_DIR keeps the book between runs.
 #include "BenchBook.h"
 #include "Interchange.h"
@@ -71,6 +72,9 @@ int main(int argc, char* argv[])
     const double toCsv = exported(&csv, [](const QList<ContactRecord>& r) { return Interchange::WriteCsv(r); });
     if (toVCard < 0 || toCsv < 0)
         return 1;
+    QList<ContactRecord> records;
+    if (PhoneBookTransfer::ExportRecords(&records) != Btr::Success)
+        return 1;
     CloseDataFile();
     const QString vcf = QDir(temp.path()).filePath(QStringLiteral("all.vcf"));
     if (!WriteFile(vcf, vcard))
@@ -93,7 +97,31 @@ int main(int argc, char* argv[])
         PhoneBookTransfer::Import({{vcf, Interchange::ReadContacts(vcard, vcf)}}, lists);
     const bool saved = lists.SaveLists(&error);
     const double import = Ms(t);
+    t.restart();
     CloseDataFile();
+    const double close = Ms(t);
+
+    // The floor under the import: the same records inserted into another new data file in one
+    // transaction through the record manager alone, without reading, fitting or filing.
+    const QString floorDir = QDir(temp.path()).filePath(QStringLiteral("floor"));
+    QDir().mkpath(floorDir);
+    if (!MakeNewPhoneBook(floorDir, &error))
+        return 1;
+    SetProgramDir(floorDir);
+    if (!OpenDataFile())
+        return 1;
+    t.restart();
+    bool inserted = CallDataFile(Btr::BeginTransaction) == Btr::Success;
+    for (const ContactRecord& record : std::as_const(records)) {
+        RecordBuffer = record;
+        KeyBuffer = record.Key();
+        inserted = inserted && CallDataFile(Btr::Insert) == Btr::Success;
+    }
+    inserted = inserted && CallDataFile(Btr::EndTransaction) == Btr::Success;
+    const double floor = Ms(t);
+    CloseDataFile();
+    if (!inserted)
+        return 1;
     if (!report.ok || !saved) {
         std::fprintf(stderr, "the import failed: %s %s\n", qPrintable(report.error), qPrintable(error));
         return 1;
@@ -103,6 +131,9 @@ int main(int argc, char* argv[])
     std::printf("  export to CSV                  %6.0f ms (%.1f MB; target 1000 ms)\n", toCsv, csv.size() / 1e6);
     std::printf("  import of the vCard file       %6.0f ms, %lld taken (target 3000 ms)\n", import,
                 static_cast<long long>(report.taken.size()));
+    std::printf("  its data file closed after it  %6.0f ms\n", close);
+    std::printf("  the records inserted alone     %6.0f ms (one transaction through the record manager: the floor)\n",
+                floor);
     if (QStandardPaths::findExecutable(QStringLiteral("abook")).isEmpty()) {
         std::printf("  abook is not installed: no reference\n");
         return 0;
