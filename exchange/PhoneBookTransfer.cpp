@@ -157,19 +157,25 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
 
     // The file holds them all: only now do the lists show them. A dry run files nothing, but
     // finds the new classes the same way, counting those it would have added.
-    QSet<QByteArray> added;
+    // The classes whose heading is known to be there, or to be added: each is looked up in the
+    // Class list once, not once for every entry of it.
+    QSet<QByteArray> headed;
     // New entries only are filed in one pass; a replaced entry's lines are moved one by one,
     // since a removal between two filings can change where the second one goes.
     const bool oneByOne = std::any_of(written.begin(), written.end(), [](const Written& w) { return w.replaced.has_value(); });
     std::vector<ContactRecord> filed;
+    if (!oneByOne)
+        filed.reserve(written.size());
     for (const Written& w : written) {
         const ContactRecord& record = w.contact->record;
         const ListRules::EntryLines e = ListRules::LinesOf(record);
-        if (!e.classLine.isEmpty() && !added.contains(e.classHeading) && !HasClassHeading(lists, e)) {
-            added.insert(e.classHeading);
-            report.newClasses.append(Cp1252::Decode(e.classHeading));
-            if (!options.dryRun)
-                lists.AddClassHeading(e.classHeading);
+        if (!e.classLine.isEmpty() && !headed.contains(e.classHeading)) {
+            headed.insert(e.classHeading);
+            if (!HasClassHeading(lists, e)) {
+                report.newClasses.append(Cp1252::Decode(e.classHeading));
+                if (!options.dryRun)
+                    lists.AddClassHeading(e.classHeading);
+            }
         }
         (w.replaced ? report.replaced : report.taken).append(w.contact->name);
         AppendLines(&report.movedToNotes, w.contact->name, w.contact->movedToNotes);

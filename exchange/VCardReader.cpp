@@ -6,12 +6,13 @@
 #include "InParts.h"
 #include "TextBytes.h"
 
-#include <QRegularExpression>
+#include <QHash>
 #include <QStringDecoder>
 
 #define GLIB_DISABLE_DEPRECATION_WARNINGS
 #include <libebook-contacts/libebook-contacts.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -54,17 +55,36 @@ QByteArrayView PropertyPart(QByteArrayView line)
     return colon < 0 ? QByteArrayView() : line.first(colon);
 }
 
-const QRegularExpression& CharsetParam()
+// Where text first holds word, compared without regard to ASCII case; -1 when nowhere.
+qsizetype IndexOfNoCase(QByteArrayView text, QByteArrayView word)
 {
-    // One for each thread: cards are parsed side by side.
-    static thread_local const QRegularExpression re(QStringLiteral(";CHARSET=\"?([^;:\"]*)\"?"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
+    for (qsizetype i = 0; i + word.size() <= text.size(); ++i) {
+        if (text.sliced(i, word.size()).compare(word, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The charset a property names: what follows its first ";CHARSET=", in quotes or not, up to
+// the next ";", ":" or quote. Empty when it names none.
+QByteArray CharsetOf(QByteArrayView property)
+{
+    const QByteArrayView name = ";CHARSET=";
+    const qsizetype at = IndexOfNoCase(property, name);
+    if (at < 0)
+        return QByteArray();
+    QByteArrayView rest = property.sliced(at + name.size());
+    if (rest.startsWith('"'))
+        rest = rest.sliced(1);
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != ';' && rest[end] != ':' && rest[end] != '"')
+        ++end;
+    return rest.first(end).toByteArray();
 }
 
 bool IsQuotedPrintable(QByteArrayView property)
 {
-    return property.toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+    return IndexOfNoCase(property, "QUOTED-PRINTABLE") >= 0;
 }
 
 // A quoted-printable value is broken when "=" is followed by anything but two hex digits or
@@ -114,8 +134,7 @@ CardText Prepare(const QList<QByteArrayView>& lines)
                 out.last().append(' ').append(line);
                 continue;
             }
-            const QRegularExpressionMatch m = CharsetParam().match(QString::fromLatin1(property));
-            charset = m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
+            charset = CharsetOf(property);
             quotedPrintable = IsQuotedPrintable(property);
             if (quotedPrintable && BrokenQuotedPrintable(QByteArrayView(line).sliced(property.size() + 1)))
                 card.messages.append(QStringLiteral("broken quoted-printable in %1, read as it stands")
@@ -154,6 +173,12 @@ struct GFree {
 QString Utf8(const char* text)
 {
     return QString::fromUtf8(text ? text : "");
+}
+
+// Whether the text holds nothing but tabs, line ends, vertical tabs, form feeds and blanks.
+bool IsWhiteSpace(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); });
 }
 
 QStringList Values(EVCardAttribute* attr)
@@ -266,7 +291,11 @@ Card ToCard(EVCard* evc)
             card.formatted = value;
         } else if (name == "ORG") {
             card.company = values.value(0);
-            const QStringList units = values.mid(1).filter(QRegularExpression(QStringLiteral("\\S")));
+            QStringList units;
+            for (const QString& unit : values.mid(1)) {
+                if (!IsWhiteSpace(unit))
+                    units.append(unit);
+            }
             if (!units.isEmpty())
                 card.extras.append({QStringLiteral("Department"), units.join(QStringLiteral(", "))});
         } else if (name == "ADR") {
