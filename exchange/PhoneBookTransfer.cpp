@@ -9,9 +9,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <future>
 #include <numeric>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace PhoneBookTransfer {
@@ -148,15 +151,25 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
             written.push_back(std::move(w));
         }
     }
+    // The End writes the whole import to disk, which takes a while for a large one: the lists
+    // are filed meanwhile, here, and put back as they were when it fails, so that they show
+    // the new entries only once the file holds them all. Nothing else touches the data file
+    // until the End is over. A dry run files nothing, but finds the new classes the same way,
+    // counting those it would have added.
+    std::future<short> ended;
+    const std::array<Lines, 3> listed = {lists.Out[0].AllLines(), lists.Out[1].AllLines(), lists.Out[2].AllLines()};
+    const bool listsChanged = lists.ListsChanged;
     if (!options.dryRun) {
-        // A failed End keeps nothing of the transaction; there is nothing left to abort.
-        if (const short status = CallDataFile(Btr::EndTransaction); status != Btr::Success)
-            return giveUp(QStringLiteral("the data file could not take the import"), status, false);
+        const auto end = [] { return CallDataFile(Btr::EndTransaction); };
+        try {
+            ended = std::async(std::launch::async, end);
+        } catch (const std::system_error&) {
+            // No thread to be had: the End runs here, before the filing.
+            ended = std::async(std::launch::deferred, end);
+            ended.wait();
+        }
     }
-    ForgetCurrentRecord();
 
-    // The file holds them all: only now do the lists show them. A dry run files nothing, but
-    // finds the new classes the same way, counting those it would have added.
     // The classes whose heading is known to be there, or to be added: each is looked up in the
     // Class list once, not once for every entry of it.
     QSet<QByteArray> headed;
@@ -193,6 +206,18 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     }
     if (!filed.empty())
         lists.AddAllToLists(filed);
+    if (!options.dryRun) {
+        // A failed End keeps nothing of the transaction; there is nothing left to abort.
+        if (const short status = ended.get(); status != Btr::Success) {
+            for (size_t k = 0; k < listed.size(); ++k) {
+                if (lists.Out[k].AllLines() != listed[k])
+                    lists.Out[k].SetLines(listed[k]);
+            }
+            lists.ListsChanged = listsChanged;
+            return giveUp(QStringLiteral("the data file could not take the import"), status, false);
+        }
+    }
+    ForgetCurrentRecord();
     return report;
 }
 

@@ -263,6 +263,30 @@ private Q_SLOTS:
         QVERIFY(OpenDataFile());
     }
 
+    // An import small enough to stay in the data file's cache until its End fails only there,
+    // while its entries are being filed: the lists filed meanwhile, a new class heading
+    // included, are put back as they were.
+    void fullDiskAtTheEndKeepsTheLists()
+    {
+        CloseDataFile();
+        FullDisk disk;
+        if (!disk.Mount(3 * 1024))
+            QSKIP("needs root to mount a small file system");
+        QVERIFY(MakeBook(disk.Path()));
+        QVERIFY(disk.Fill());
+        const auto lines = LinesOfLists(*m_lists);
+        const ImportReport report = Import({Many(300)}, *m_lists, {});
+        QVERIFY(!report.ok);
+        QVERIFY2(report.error.startsWith(QStringLiteral("the data file could not take the import")), qPrintable(report.error));
+        QVERIFY(report.newClasses.isEmpty() && report.taken.isEmpty());
+        QVERIFY(LinesOfLists(*m_lists) == lines);
+        QVERIFY(!m_lists->ListsChanged);
+        QCOMPARE(Entries(), m_before);
+        CloseDataFile();
+        SetProgramDir(m_dir->path());
+        QVERIFY(OpenDataFile());
+    }
+
     void killedImportKeepsTheOldEntries()
     {
         // The seed is printed, and KRO_SEED gives it again, so that a failure can be replayed.
