@@ -12,8 +12,8 @@
 #include <array>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <numeric>
-#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -24,7 +24,8 @@ namespace {
 // One contact the transaction wrote: the record, and for a replacement the one it replaced.
 struct Written {
     const ImportedContact* contact;
-    std::optional<ContactRecord> replaced;
+    // Apart, so that a list of 100,000 new entries is not one of 100,000 spare records.
+    std::unique_ptr<const ContactRecord> replaced;
 };
 
 // The record manager is left as the header promises: a blank buffer and no current record.
@@ -121,7 +122,12 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
             return giveUp(QStringLiteral("the data file could not begin the import"), status);
     }
     std::vector<Written> written;
+    qsizetype contacts = 0;
+    for (const ReadFile& file : files)
+        contacts += file.read.contacts.size();
+    written.reserve(size_t(contacts));
     QSet<QByteArray> seen;
+    seen.reserve(contacts);
     for (const ReadFile& file : files) {
         for (const ImportedContact& contact : file.read.contacts) {
             const QByteArray key = contact.record.Key();
@@ -140,7 +146,7 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
             }
             Written w{&contact, {}};
             if (found == Btr::Success)
-                w.replaced = RecordBuffer;
+                w.replaced = std::make_unique<const ContactRecord>(RecordBuffer);
             if (!options.dryRun) {
                 RecordBuffer = contact.record;
                 KeyBuffer = key;
@@ -175,7 +181,7 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     QSet<QByteArray> headed;
     // New entries only are filed in one pass; a replaced entry's lines are moved one by one,
     // since a removal between two filings can change where the second one goes.
-    const bool oneByOne = std::any_of(written.begin(), written.end(), [](const Written& w) { return w.replaced.has_value(); });
+    const bool oneByOne = std::any_of(written.begin(), written.end(), [](const Written& w) { return w.replaced != nullptr; });
     std::vector<ContactRecord> filed;
     if (!oneByOne)
         filed.reserve(written.size());
