@@ -6,8 +6,11 @@
 #include "InParts.h"
 #include "VCard.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,42 +27,65 @@ namespace Interchange {
 ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
 {
     ReadResult result;
-    if (bytes.trimmed().isEmpty()) {
+    // Looked at in place: trimmed() would copy the whole file.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); })) {
         result.error = QStringLiteral("%1 is empty.").arg(fileName);
         return result;
     }
-    QList<Card> cards;
     QStringList messages;
+    // Each card is parsed and fitted on its own, so parts of the file are read side by side.
+    // A card's own messages are kept with what it gave.
+    struct Fitted {
+        std::optional<ImportedContact> contact;
+        QStringList messages;
+    };
+    using Part = std::vector<Fitted>;
+    std::vector<Part> parts;
     const bool vcard = VCard::LooksLikeVCard(bytes);
     if (vcard) {
-        cards = VCard::Read(bytes, &messages);
-    } else if (!Csv::Read(bytes, &cards, &messages)) {
-        result.error = QStringLiteral("%1 is neither a vCard file nor a CSV file with column names this program knows.")
-                           .arg(fileName);
-        return result;
-    }
-    // Each card is fitted on its own, so parts of the file are fitted side by side.
-    std::vector<std::vector<std::optional<ImportedContact>>> parts =
-        InParts::Run<std::vector<std::optional<ImportedContact>>>(cards.size(), [&](qsizetype from, qsizetype to) {
-            std::vector<std::optional<ImportedContact>> part;
+        const VCard::CutFile cut = VCard::Cut(bytes, &messages);
+        parts = InParts::Run<Part>(qsizetype(cut.cards.size()), [&](qsizetype from, qsizetype to) {
+            Part part;
             part.reserve(size_t(to - from));
-            for (qsizetype i = from; i < to; ++i)
-                part.push_back(CardMapping::ToRecord(cards[i]));
+            for (qsizetype i = from; i < to; ++i) {
+                Card card = VCard::Parse(cut, i);
+                part.push_back({CardMapping::ToRecord(card), std::move(card.messages)});
+            }
             return part;
         }, 64);
-    result.contacts.reserve(cards.size());
+    } else {
+        QList<Card> cards;
+        if (!Csv::Read(bytes, &cards, &messages)) {
+            result.error = QStringLiteral("%1 is neither a vCard file nor a CSV file with column names this program knows.")
+                               .arg(fileName);
+            return result;
+        }
+        parts = InParts::Run<Part>(cards.size(), [&](qsizetype from, qsizetype to) {
+            Part part;
+            part.reserve(size_t(to - from));
+            for (qsizetype i = from; i < to; ++i)
+                part.push_back({CardMapping::ToRecord(cards[i]), cards[i].messages});
+            return part;
+        }, 64);
+    }
+    qsizetype count = 0;
+    for (const Part& part : parts)
+        count += qsizetype(part.size());
+    result.contacts.reserve(count);
     qsizetype i = 0;
-    for (std::vector<std::optional<ImportedContact>>& part : parts) {
-        for (std::optional<ImportedContact>& contact : part) {
-            if (!contact) {
+    for (Part& part : parts) {
+        for (Fitted& fitted : part) {
+            if (!fitted.contact) {
                 result.fileMessages.append(QStringLiteral("%1 has no name and no company; it is not read.").arg(Where(!vcard, i)));
             } else {
-                for (const QString& m : std::as_const(cards[i].messages))
-                    result.fileMessages.append(QStringLiteral("%1 (%2): %3").arg(Where(!vcard, i), contact->name, m));
-                result.contacts.append(std::move(*contact));
+                for (const QString& m : std::as_const(fitted.messages))
+                    result.fileMessages.append(QStringLiteral("%1 (%2): %3").arg(Where(!vcard, i), fitted.contact->name, m));
+                result.contacts.append(std::move(*fitted.contact));
             }
             ++i;
         }
+        // Given back part by part, so that the file's contacts are not held twice over.
+        Part().swap(part);
     }
     result.fileMessages = messages + result.fileMessages;
     if (result.contacts.isEmpty()) {

@@ -6,19 +6,39 @@
 #include "ContactRecord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace VCard {
 
 /// True when one of the first lines that are not blank is BEGIN:VCARD.
 bool LooksLikeVCard(const QByteArray& bytes);
 
-/// The cards of a vCard file of version 2.1, 3.0 or 4.0: quoted-printable and CHARSET,
-/// folding, escapes, TYPE lists, grouped properties with Apple's labels. A line that is not
-/// valid UTF-8 is read in the charset its property names, else as Windows-1252. Damage is
-/// read as far as it goes and told in *messages (per file) or the card's messages.
-QList<Card> Read(const QByteArray& bytes, QStringList* messages);
+/// A vCard file cut into its cards, each to be parsed on its own.
+struct CutFile {
+    /// The file's bytes without a byte order mark.
+    QByteArray text;
+    /// Its lines, without their line ends: views into text.
+    QList<QByteArrayView> lines;
+    /// For each card, its first line and the line after its last.
+    std::vector<std::pair<qsizetype, qsizetype>> cards;
+};
+
+/// Finds the cards of a vCard file of version 2.1, 3.0 or 4.0 (one or many, a card inside a
+/// card taken with it); what is wrong with the file as a whole (a last card without its end,
+/// lines outside the cards) is told in *messages.
+CutFile Cut(const QByteArray& bytes, QStringList* messages);
+
+/// Card i of the cut file, parsed: quoted-printable and CHARSET, folding, escapes, TYPE
+/// lists, grouped properties with Apple's labels. A line that is not valid UTF-8 is read in
+/// the charset its property names, else as Windows-1252. Damage is read as far as it goes
+/// and told in the card's messages. Changes nothing but its result, so that the cards of a
+/// large file can be parsed side by side.
+Card Parse(const CutFile& file, qsizetype i);
 
 /// The records as vCard 3.0 (version 3) or 4.0 (version 4).
 QByteArray Write(const QList<ContactRecord>& records, int version);

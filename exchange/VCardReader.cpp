@@ -3,7 +3,6 @@
 #include "VCard.h"
 
 #include "CardMapping.h"
-#include "InParts.h"
 #include "TextBytes.h"
 
 #include <QHash>
@@ -122,7 +121,8 @@ CardText Prepare(const QList<QByteArrayView>& lines)
     bool brokenFolding = false;
     for (const QByteArrayView raw : lines) {
         QByteArray line = raw.toByteArray();
-        line.replace('\0', "");
+        if (line.contains('\0'))
+            line.replace('\0', "");
         const bool continuation = !line.isEmpty() && (line[0] == ' ' || line[0] == '\t');
         const bool joined = softBreak;
         if (!continuation && !joined) {
@@ -356,9 +356,15 @@ bool LooksLikeVCard(const QByteArray& bytes)
     // A few lines of something else may come first (a mail's header, a program's banner).
     constexpr int kLinesBefore = 10;
     int seen = 0;
-    // Held here: a range-for keeps only its outermost temporary alive, not the text Lines views.
     const QByteArray text = TextBytes::WithoutBom(bytes);
-    for (const QByteArrayView line : Lines(text)) {
+    // Line by line from the start: only the first lines are looked at, not the whole file.
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        const QByteArrayView line = QByteArrayView(text).sliced(start, end - start);
+        start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
         if (TrimmedLine(line).isEmpty())
             continue;
         if (IsLine(line, "BEGIN:VCARD"))
@@ -369,12 +375,12 @@ bool LooksLikeVCard(const QByteArray& bytes)
     return false;
 }
 
-QList<Card> Read(const QByteArray& bytes, QStringList* messages)
+CutFile Cut(const QByteArray& bytes, QStringList* messages)
 {
-    const QByteArray file = TextBytes::WithoutBom(bytes);
-    const QList<QByteArrayView> lines = Lines(file);
-    // The cards' lines are found here, and the cards then parsed side by side, in parts.
-    std::vector<std::pair<qsizetype, qsizetype>> ranges;
+    CutFile cut;
+    cut.text = TextBytes::WithoutBom(bytes);
+    cut.lines = Lines(cut.text);
+    const QList<QByteArrayView>& lines = cut.lines;
     qsizetype begin = -1;
     int depth = 0;
     bool stray = false;
@@ -385,39 +391,30 @@ QList<Card> Read(const QByteArray& bytes, QStringList* messages)
         } else if (depth > 0 && IsLine(lines[i], "END:VCARD")) {
             // A card inside a card (vCard 2.1's AGENT) ends with its own END:VCARD.
             if (--depth == 0)
-                ranges.emplace_back(begin, i + 1);
+                cut.cards.emplace_back(begin, i + 1);
         } else if (depth == 0 && !TrimmedLine(lines[i]).isEmpty()) {
             stray = true;
         }
     }
     if (depth > 0) {
         messages->append(QStringLiteral("The last card has no END:VCARD; it is read up to the end of the file."));
-        ranges.emplace_back(begin, lines.size());
+        cut.cards.emplace_back(begin, lines.size());
     }
-    const auto parse = [&](qsizetype from, qsizetype to) {
-        CardText text = Prepare(lines.mid(from, to - from));
-        if (!IsLine(lines[to - 1], "END:VCARD"))
-            text.text.append("END:VCARD\r\n");
-        std::unique_ptr<EVCard, GObjectFree> evc(e_vcard_new_from_string(text.text.constData()));
-        Card card = ToCard(evc.get());
-        card.messages = text.messages + card.messages;
-        return card;
-    };
-    std::vector<QList<Card>> parts =
-        InParts::Run<QList<Card>>(qsizetype(ranges.size()), [&](qsizetype from, qsizetype to) {
-            QList<Card> part;
-            part.reserve(to - from);
-            for (qsizetype i = from; i < to; ++i)
-                part.append(parse(ranges[size_t(i)].first, ranges[size_t(i)].second));
-            return part;
-        }, 64);
-    QList<Card> cards;
-    cards.reserve(qsizetype(ranges.size()));
-    for (QList<Card>& part : parts)
-        cards.append(std::move(part));
     if (stray)
         messages->append(QStringLiteral("Lines outside BEGIN:VCARD and END:VCARD are not read."));
-    return cards;
+    return cut;
+}
+
+Card Parse(const CutFile& file, qsizetype i)
+{
+    const auto [from, to] = file.cards[size_t(i)];
+    CardText text = Prepare(file.lines.mid(from, to - from));
+    if (!IsLine(file.lines[to - 1], "END:VCARD"))
+        text.text.append("END:VCARD\r\n");
+    std::unique_ptr<EVCard, GObjectFree> evc(e_vcard_new_from_string(text.text.constData()));
+    Card card = ToCard(evc.get());
+    card.messages = text.messages + card.messages;
+    return card;
 }
 
 }  // namespace VCard
