@@ -147,14 +147,34 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
             Written w{&contact, {}};
             if (found == Btr::Success)
                 w.replaced = std::make_unique<const ContactRecord>(RecordBuffer);
-            if (!options.dryRun) {
-                RecordBuffer = contact.record;
-                KeyBuffer = key;
-                const short status = CallDataFile(found == Btr::Success ? Btr::Update : Btr::Insert);
-                if (status != Btr::Success)
-                    return giveUp(QStringLiteral("the data file refused ") + contact.name, status);
-            }
             written.push_back(std::move(w));
+        }
+    }
+    // Written in key order, whatever the order of the files: each entry then goes to the end
+    // of the key's index, where one out of order would touch a page of it anywhere (a phone's
+    // export of 100,000 in its own order takes half a second longer). Every key is written
+    // once, so the order changes nothing in the file.
+    if (!options.dryRun) {
+        std::vector<const Written*> byKey;
+        byKey.reserve(written.size());
+        for (const Written& w : written)
+            byKey.push_back(&w);
+        std::sort(byKey.begin(), byKey.end(), [](const Written* a, const Written* b) {
+            return std::memcmp(a->contact->record.Data(), b->contact->record.Data(), ContactRecord::kKeySize) < 0;
+        });
+        for (const Written* w : byKey) {
+            const ImportedContact& contact = *w->contact;
+            // An Update replaces the current record: the stored one is got again first.
+            if (w->replaced) {
+                KeyBuffer = contact.record.Key();
+                if (const short found = CallDataFile(Btr::GetEqual); found != Btr::Success)
+                    return giveUp(QStringLiteral("the data file could not be read at ") + contact.name, found);
+            }
+            RecordBuffer = contact.record;
+            KeyBuffer = contact.record.Key();
+            const short status = CallDataFile(w->replaced ? Btr::Update : Btr::Insert);
+            if (status != Btr::Success)
+                return giveUp(QStringLiteral("the data file refused ") + contact.name, status);
         }
     }
     // The End writes the whole import to disk, which takes a while for a large one: the lists
