@@ -154,14 +154,16 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     // of the key's index, where one out of order would touch a page of it anywhere (a phone's
     // export of 100,000 in its own order takes half a second longer). Every key is written
     // once, so the order changes nothing in the file.
+    // The lists take them in the same order, the order of a re-index, so that they come out
+    // as a re-index would file them even where two entries are equal without regard to case.
+    std::vector<const Written*> byKey;
+    byKey.reserve(written.size());
+    for (const Written& w : written)
+        byKey.push_back(&w);
+    std::sort(byKey.begin(), byKey.end(), [](const Written* a, const Written* b) {
+        return std::memcmp(a->contact->record.Data(), b->contact->record.Data(), ContactRecord::kKeySize) < 0;
+    });
     if (!options.dryRun) {
-        std::vector<const Written*> byKey;
-        byKey.reserve(written.size());
-        for (const Written& w : written)
-            byKey.push_back(&w);
-        std::sort(byKey.begin(), byKey.end(), [](const Written* a, const Written* b) {
-            return std::memcmp(a->contact->record.Data(), b->contact->record.Data(), ContactRecord::kKeySize) < 0;
-        });
         for (const Written* w : byKey) {
             const ImportedContact& contact = *w->contact;
             // An Update replaces the current record: the stored one is got again first.
@@ -202,9 +204,6 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     // New entries only are filed in one pass; a replaced entry's lines are moved one by one,
     // since a removal between two filings can change where the second one goes.
     const bool oneByOne = std::any_of(written.begin(), written.end(), [](const Written& w) { return w.replaced != nullptr; });
-    std::vector<ContactRecord> filed;
-    if (!oneByOne)
-        filed.reserve(written.size());
     for (const Written& w : written) {
         const ContactRecord& record = w.contact->record;
         const ListRules::EntryLines e = ListRules::LinesOf(record);
@@ -220,18 +219,20 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
         AppendLines(&report.movedToNotes, w.contact->name, w.contact->movedToNotes);
         AppendLines(&report.notTaken, w.contact->name, w.contact->notTaken);
         AppendLines(&report.unrepresentable, w.contact->name, w.contact->unrepresentable);
-        if (options.dryRun)
-            continue;
-        if (!oneByOne) {
-            filed.push_back(record);
-            continue;
-        }
-        if (w.replaced)
-            lists.RemoveFromLists(*w.replaced);
-        lists.AddToLists(record);
     }
-    if (!filed.empty())
+    if (!options.dryRun && oneByOne) {
+        for (const Written* w : byKey) {
+            if (w->replaced)
+                lists.RemoveFromLists(*w->replaced);
+            lists.AddToLists(w->contact->record);
+        }
+    } else if (!options.dryRun && !byKey.empty()) {
+        std::vector<ContactRecord> filed;
+        filed.reserve(byKey.size());
+        for (const Written* w : byKey)
+            filed.push_back(w->contact->record);
         lists.AddAllToLists(filed);
+    }
     if (!options.dryRun) {
         // A failed End keeps nothing of the transaction; there is nothing left to abort.
         if (const short status = ended.get(); status != Btr::Success) {

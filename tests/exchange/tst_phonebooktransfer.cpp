@@ -188,6 +188,35 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("New classes: Golf\n")));
     }
 
+    // The lists come out as a re-index files them, whatever the file's order, also where names
+    // are equal without regard to case ("de Vries" and "De Vries") and their order in a list
+    // is the order they are filed in.
+    void importFilesAsAReindexWould_data() { duplicates_data(); }
+    void importFilesAsAReindexWould()
+    {
+        QFETCH(bool, replace);
+        QList<ImportedContact> contacts;
+        for (const char* last : {"van Dijk", "Van Dijk", "de Vries", "DE VRIES", "De Vries", "ibm", "IBM", "Adams"}) {
+            const QString name = QString::fromLatin1(last);
+            const bool firm = name.compare(QStringLiteral("ibm"), Qt::CaseInsensitive) == 0;
+            contacts.append(Contact(name, firm ? QString() : QStringLiteral("Jan"), QStringLiteral("Work"), QStringLiteral("555-0404"),
+                                    (firm ? name : QStringLiteral("deloitte")) + QStringLiteral("//1 Road")));
+        }
+        // The stored Smith, Anna again, with another company: skipped, or on a replace moved.
+        contacts.append(Contact(QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("Family"), {},
+                                QStringLiteral("Deloitte//2 Road")));
+        ImportOptions options;
+        options.replace = replace;
+        const ImportReport report = Import({File(QStringLiteral("a.vcf"), contacts)}, *m_lists, options);
+        QVERIFY2(report.ok, qPrintable(report.error));
+        QCOMPARE(report.taken.size(), 8);
+        const std::array<Lines, 3> imported = LinesOfLists(*m_lists);
+        QVERIFY(m_lists->RebuildLists().Complete());
+        const std::array<Lines, 3> reindexed = LinesOfLists(*m_lists);
+        for (size_t k = 0; k < imported.size(); ++k)
+            QCOMPARE(imported[k], reindexed[k]);
+    }
+
     void dryRunReportsTheSameAndTouchesNothing_data() { duplicates_data(); }
     void dryRunReportsTheSameAndTouchesNothing()
     {
