@@ -22,16 +22,9 @@ void Phone::ShowRecord()
     tLName->setText(r.Trimmed(Field::LastName));
     tFName->setText(r.Trimmed(Field::FirstName));
 
-    // The company ends at the first separator of the whole field; all after it is the address.
-    const QString business = r.Get(Field::Business);
-    const qsizetype p = business.indexOf(kSeparator);
-    if (p >= 0) {
-        tCompany->setText(TrimRight(business.left(p)));
-        tBAddress->SetText(TrimRight(business.mid(p + kSeparator.size())));
-    } else {
-        tCompany->setText(TrimRight(business));
-        tBAddress->SetText(QString());
-    }
+    const Business business = SplitBusiness(r.Get(Field::Business));
+    tCompany->setText(business.company);
+    tBAddress->SetText(business.address);
 
     Combo1->setEditText(r.Trimmed(Field::Class));
     tPhone[0]->setText(r.Trimmed(Field::Phone1));

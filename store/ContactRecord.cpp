@@ -81,6 +81,14 @@ QString TrimmedNameText(const QString& lastName, const QString& firstName)
     return TrimBlanks(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
 }
 
+Business SplitBusiness(const QString& field)
+{
+    const qsizetype p = field.indexOf(QStringLiteral("//"));
+    if (p < 0)
+        return {TrimRight(field), QString()};
+    return {TrimRight(field.left(p)), TrimRight(field.mid(p + 2))};
+}
+
 QByteArray MakeKey(const QString& lastName, const QString& firstName)
 {
     return Padded(lastName, 30) + Padded(firstName, 30);

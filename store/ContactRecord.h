@@ -57,5 +57,14 @@ QString NameText(const QString& lastName, const QString& firstName);
 /// each name, and the whole, without leading and trailing blanks.
 QString TrimmedNameText(const QString& lastName, const QString& firstName);
 
+/// The two values of the Business field: the company, before the first "//" and without
+/// trailing blanks, and the business address after it, without trailing blanks. A field
+/// without "//" (written by another tool) is all company.
+struct Business {
+    QString company;
+    QString address;
+};
+Business SplitBusiness(const QString& field);
+
 /// A key buffer for key 0: each part blank-padded or cut to 30 characters.
 QByteArray MakeKey(const QString& lastName, const QString& firstName);
