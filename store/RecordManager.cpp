@@ -1,6 +1,8 @@
 // The record manager's calls on SQLite: one connection and a few prepared statements per open file.
 #include "RecordManager.h"
 
+#include "SearchIndex.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -51,6 +53,7 @@ struct OpenFile {
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* update = nullptr;
     sqlite3_stmt* remove = nullptr;
+    SearchIndex* search = nullptr;  // the full-text index, its statements on db
     bool walking = false;  // walk has a row after the one Get Next returned last
     bool transaction = false;      // between BeginTransaction and its End or Abort
     bool transactionLost = false;  // a write of it failed: the transaction is given up
@@ -73,6 +76,9 @@ void CloseFile(OpenFile& f)
 {
     for (sqlite3_stmt* s : {f.getEqual, f.walk, f.insert, f.update, f.remove})
         sqlite3_finalize(s);
+    if (f.search != nullptr)
+        f.search->Finalize();
+    delete f.search;
     sqlite3_close(f.db);
     f = OpenFile{};
 }
@@ -205,6 +211,10 @@ short Prepare(OpenFile& f)
         if (rc != SQLITE_OK)
             return rc == SQLITE_ERROR ? Btr::NotADataFile : StatusOf(rc);
     }
+    f.search = new SearchIndex;
+    const int rc = f.search->Prepare(f.db);
+    if (rc != SQLITE_OK)
+        return rc == SQLITE_ERROR ? Btr::NotADataFile : StatusOf(rc);
     return Btr::Success;
 }
 
@@ -273,6 +283,10 @@ short OpenData(char* posBlock, const char* keyBuffer, short keyLength)
         status = StatusOf(Exec(f.db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"));
     if (status == Btr::Success)
         status = EnsureChangeRecord(f.db);
+    // A file written before the search index existed gets its tables here, and the entries
+    // are noted as behind; the program builds the index at start-up (BuildSearchIndex).
+    if (status == Btr::Success)
+        status = StatusOf(SearchIndex::AddTo(f.db));
     if (status == Btr::Success)
         status = Prepare(f);
     if (status != Btr::Success) {
@@ -316,7 +330,20 @@ void StopWalk(OpenFile& f)
     f.walking = false;
 }
 
-// Runs a write statement as one transaction of its own, or as a part of the one under way.
+// Ends a transaction of a write's own: committed when rc tells success, else rolled back.
+// Returns the result code of the whole.
+int EndOwnTransaction(sqlite3* db, int rc)
+{
+    if (rc == SQLITE_DONE || rc == SQLITE_OK)
+        rc = Exec(db, "COMMIT") == SQLITE_OK ? SQLITE_DONE : sqlite3_extended_errcode(db);
+    // A COMMIT that failed may leave the transaction open: nothing of it is to be kept.
+    if (sqlite3_get_autocommit(db) == 0)
+        Exec(db, "ROLLBACK");
+    return rc;
+}
+
+// Runs a write statement, with the search index brought into step after it, as one
+// transaction of its own, or as a part of the one under way.
 short Write(OpenFile& f, sqlite3_stmt* s)
 {
     StopWalk(f);
@@ -324,10 +351,24 @@ short Write(OpenFile& f, sqlite3_stmt* s)
         sqlite3_clear_bindings(s);
         return Btr::IoError;
     }
-    const int rc = sqlite3_step(s);
+    const bool own = !f.transaction;
+    int rc = own ? Exec(f.db, "BEGIN IMMEDIATE") : SQLITE_OK;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(s);
     const int changes = sqlite3_changes(f.db);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    if (rc == SQLITE_DONE) {
+        const int indexed = f.search->KeepInStep();
+        if (indexed != SQLITE_OK)
+            rc = indexed;
+    }
+    if (own) {
+        rc = EndOwnTransaction(f.db, rc);
+        if (rc != SQLITE_DONE)
+            return StatusOf(rc);
+        return changes == 1 ? Btr::Success : Btr::NoCurrentRecord;
+    }
     // A full disk or an I/O error may make SQLite roll the whole transaction back, or only
     // the statement: either way the transaction is given up, and the writes after it must not
     // go on one by one as transactions of their own.
@@ -569,6 +610,46 @@ short MapWholeFile(const char* posBlock, bool on)
     // As large as the engine allows (it cuts the size down to its own limit, 2 GB here); a
     // larger file is read as before past that.
     return StatusOf(Exec(f->db, on ? "PRAGMA mmap_size = 1099511627776" : "PRAGMA mmap_size = 0"));
+}
+
+short SearchIndexBehind(const char* posBlock, std::int64_t* entries)
+{
+    *entries = 0;
+    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    if (f == nullptr)
+        return Btr::FileNotOpen;
+    return StatusOf(f->search->Behind(entries));
+}
+
+short BuildSearchIndex(const char* posBlock)
+{
+    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    if (f == nullptr)
+        return Btr::FileNotOpen;
+    StopWalk(*f);
+    if (f->transactionLost)
+        return Btr::IoError;
+    if (f->transaction) {
+        const int rc = f->search->KeepInStep();
+        f->transactionLost = rc != SQLITE_OK;
+        return StatusOf(rc);
+    }
+    int rc = Exec(f->db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK)
+        rc = f->search->KeepInStep();
+    return StatusOf(EndOwnTransaction(f->db, rc));
+}
+
+short SearchEntries(const char* posBlock, const SearchText::Query& query, int limit,
+                    std::vector<std::string>* records, std::int64_t* count)
+{
+    records->clear();
+    *count = 0;
+    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    if (f == nullptr)
+        return Btr::FileNotOpen;
+    // The walk of Get Next stays where it stood: the search uses statements of its own.
+    return StatusOf(f->search->Find(query, limit, records, count));
 }
 
 short WBtrvStop()

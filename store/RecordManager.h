@@ -2,12 +2,19 @@
 //
 // One table holds the 2000-byte records; key 0 is bytes 0..59, unique, ascending by unsigned
 // byte value. Every Insert, Update and Delete is one transaction and is on disk when the call
-// returns, unless it is part of a transaction begun with BeginTransaction. An open file is held exclusively until Close, so a second program on the same
+// returns, unless it is part of a transaction begun with BeginTransaction; the search index
+// (SearchIndex) is written in the same transaction. An open file is held exclusively until Close, so a second program on the same
 // file is refused with FileLocked instead of sharing it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
+namespace SearchText {
+struct Query;
+}
 
 namespace Btr {
 
@@ -117,6 +124,23 @@ short ReleaseCache(const char* posBlock);
 /// key). Returns 0, FileNotOpen, or the status of a change the engine refused (the file is
 /// then read as before).
 short MapWholeFile(const char* posBlock, bool on);
+
+/// How many entries the open data file's search index lacks or holds out of date: those
+/// another program wrote (the triggers of SearchIndex note them), or all of a file written
+/// before the index existed. Returns 0, or the status of a failed read.
+short SearchIndexBehind(const char* posBlock, std::int64_t* entries);
+
+/// Brings the open data file's search index in step with its entries, in one transaction of
+/// its own (or inside the one under way). Insert, Update and Delete keep it in step
+/// themselves; this is for what other programs left behind. Returns 0, or the status of the
+/// failed write (the index then stays as it was).
+short BuildSearchIndex(const char* posBlock);
+
+/// The entries of the open data file whose words match query (SearchText::BuildQuery): the
+/// 2000-byte records of the first limit of them in key order, and the count of all. Leaves
+/// the current record and the position as they were. Returns 0, or the status of a failed read.
+short SearchEntries(const char* posBlock, const SearchText::Query& query, int limit,
+                    std::vector<std::string>* records, std::int64_t* count);
 
 /// Stops the record manager; files still open are closed. Returns 0.
 short WBtrvStop();

@@ -1,0 +1,276 @@
+// The full-text index's tables, its upkeep inside the record manager's transactions, and the search.
+#include "SearchIndex.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int kRecordSize = 2000;
+// From this many entries behind, rebuilding the whole index is quicker than one by one.
+constexpr int kRebuildFrom = 2000;
+
+// The words of each entry in a table of their own, by key, so that the index never depends on
+// the contact table's row numbers (a VACUUM may renumber them); the trigram index reads its text
+// from there. Its tokenizer keeps case: the words and the queries are folded already.
+constexpr char kSchema[] =
+    "CREATE TABLE IF NOT EXISTS kro_search_text (id INTEGER PRIMARY KEY, key BLOB NOT NULL UNIQUE,"
+    " words TEXT NOT NULL);"
+    "CREATE VIRTUAL TABLE IF NOT EXISTS kro_search USING fts5(words, content = 'kro_search_text',"
+    " content_rowid = 'id', tokenize = 'trigram case_sensitive 1');"
+    "CREATE TABLE IF NOT EXISTS kro_search_behind (key BLOB PRIMARY KEY) WITHOUT ROWID;"
+    "CREATE TRIGGER IF NOT EXISTS kro_search_by_insert AFTER INSERT ON contact BEGIN"
+    " INSERT OR IGNORE INTO kro_search_behind VALUES (substr(new.rec, 1, 60)); END;"
+    "CREATE TRIGGER IF NOT EXISTS kro_search_by_update AFTER UPDATE ON contact BEGIN"
+    " INSERT OR IGNORE INTO kro_search_behind VALUES (substr(old.rec, 1, 60));"
+    " INSERT OR IGNORE INTO kro_search_behind VALUES (substr(new.rec, 1, 60)); END;"
+    "CREATE TRIGGER IF NOT EXISTS kro_search_by_delete AFTER DELETE ON contact BEGIN"
+    " INSERT OR IGNORE INTO kro_search_behind VALUES (substr(old.rec, 1, 60)); END;"
+    "INSERT OR IGNORE INTO kro_search_behind SELECT key FROM contact;";
+
+constexpr char kSchemaNames[] =
+    "SELECT count(*) FROM sqlite_schema WHERE name IN ('kro_search_text', 'kro_search', 'kro_search_behind',"
+    " 'kro_search_by_insert', 'kro_search_by_update', 'kro_search_by_delete')";
+
+int Exec(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// Steps a statement that returns no row and makes it ready again.
+int Run(sqlite3_stmt* s)
+{
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void BindText(sqlite3_stmt* s, int i, const std::string& text)
+{
+    sqlite3_bind_text(s, i, text.data(), int(text.size()), SQLITE_STATIC);
+}
+
+void BindBlob(sqlite3_stmt* s, int i, const std::string& bytes)
+{
+    sqlite3_bind_blob(s, i, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+}
+
+std::string ColumnBytes(sqlite3_stmt* s, int i)
+{
+    const void* p = sqlite3_column_blob(s, i);
+    return p == nullptr ? std::string() : std::string(static_cast<const char*>(p), size_t(sqlite3_column_bytes(s, i)));
+}
+
+}  // namespace
+
+int SearchIndex::AddTo(sqlite3* db)
+{
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, kSchemaNames, -1, &s, nullptr);
+    int found = 0;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
+        found = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW)
+        return rc;
+    if (found == 6)
+        return SQLITE_OK;
+    rc = Exec(db, (std::string("BEGIN IMMEDIATE; ") + kSchema + " COMMIT;").c_str());
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0)
+        Exec(db, "ROLLBACK");
+    return rc;
+}
+
+int SearchIndex::Prepare(sqlite3* db)
+{
+    m_db = db;
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&m_behind, "SELECT key FROM kro_search_behind LIMIT ?1"},
+        {&m_forget, "DELETE FROM kro_search_behind"},
+        {&m_oldWords, "SELECT id, words FROM kro_search_text WHERE key = ?1"},
+        {&m_dropWords, "INSERT INTO kro_search (kro_search, rowid, words) VALUES ('delete', ?1, ?2)"},
+        {&m_dropRow, "DELETE FROM kro_search_text WHERE id = ?1"},
+        {&m_record, "SELECT rec FROM contact WHERE key = ?1"},
+        {&m_addRow, "INSERT INTO kro_search_text (key, words) VALUES (?1, ?2)"},
+        {&m_addWords, "INSERT INTO kro_search (rowid, words) VALUES (?1, ?2)"},
+    };
+    for (const auto& [stmt, sql] : statements) {
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+void SearchIndex::Finalize()
+{
+    for (sqlite3_stmt** s :
+         {&m_behind, &m_forget, &m_oldWords, &m_dropWords, &m_dropRow, &m_record, &m_addRow, &m_addWords}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    m_db = nullptr;
+}
+
+int SearchIndex::KeepInStep()
+{
+    std::vector<std::string> keys;
+    sqlite3_bind_int(m_behind, 1, kRebuildFrom);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(m_behind)) == SQLITE_ROW)
+        keys.push_back(ColumnBytes(m_behind, 0));
+    sqlite3_reset(m_behind);
+    if (rc != SQLITE_DONE)
+        return rc;
+    if (keys.empty())
+        return SQLITE_OK;
+    if (keys.size() >= size_t(kRebuildFrom))
+        return Rebuild();
+    for (const std::string& key : keys) {
+        if ((rc = Refresh(key)) != SQLITE_OK)
+            return rc;
+    }
+    return Run(m_forget);
+}
+
+int SearchIndex::Refresh(const std::string& key)
+{
+    // The entry's words now, when it is still there.
+    bool present = false;
+    std::string words;
+    BindBlob(m_record, 1, key);
+    int rc = sqlite3_step(m_record);
+    if (rc == SQLITE_ROW && sqlite3_column_bytes(m_record, 0) == kRecordSize) {
+        present = true;
+        words = SearchText::IndexWords(static_cast<const char*>(sqlite3_column_blob(m_record, 0)));
+    }
+    sqlite3_reset(m_record);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return rc;
+
+    BindBlob(m_oldWords, 1, key);
+    rc = sqlite3_step(m_oldWords);
+    if (rc == SQLITE_ROW) {
+        const sqlite3_int64 id = sqlite3_column_int64(m_oldWords, 0);
+        const std::string old(reinterpret_cast<const char*>(sqlite3_column_text(m_oldWords, 1)),
+                              size_t(sqlite3_column_bytes(m_oldWords, 1)));
+        sqlite3_reset(m_oldWords);
+        if (present && old == words)
+            return SQLITE_OK;
+        // The trigram index forgets a row only when told the words it was given.
+        sqlite3_bind_int64(m_dropWords, 1, id);
+        BindText(m_dropWords, 2, old);
+        if ((rc = Run(m_dropWords)) != SQLITE_OK)
+            return rc;
+        sqlite3_bind_int64(m_dropRow, 1, id);
+        if ((rc = Run(m_dropRow)) != SQLITE_OK)
+            return rc;
+    } else {
+        sqlite3_reset(m_oldWords);
+        if (rc != SQLITE_DONE)
+            return rc;
+    }
+    if (!present)
+        return SQLITE_OK;
+    BindBlob(m_addRow, 1, key);
+    BindText(m_addRow, 2, words);
+    if ((rc = Run(m_addRow)) != SQLITE_OK)
+        return rc;
+    sqlite3_bind_int64(m_addWords, 1, sqlite3_last_insert_rowid(m_db));
+    BindText(m_addWords, 2, words);
+    return Run(m_addWords);
+}
+
+int SearchIndex::Rebuild()
+{
+    int rc = Exec(m_db, "DELETE FROM kro_search_text");
+    sqlite3_stmt* walk = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(m_db, "SELECT key, rec FROM contact ORDER BY key", -1, &walk, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(walk)) == SQLITE_ROW) {
+        if (sqlite3_column_bytes(walk, 1) != kRecordSize) {
+            rc = SQLITE_CORRUPT;
+            break;
+        }
+        const std::string words = SearchText::IndexWords(static_cast<const char*>(sqlite3_column_blob(walk, 1)));
+        sqlite3_bind_blob(m_addRow, 1, sqlite3_column_blob(walk, 0), sqlite3_column_bytes(walk, 0), SQLITE_STATIC);
+        BindText(m_addRow, 2, words);
+        rc = Run(m_addRow);
+    }
+    sqlite3_finalize(walk);
+    if (rc != SQLITE_DONE)
+        return rc;
+    // The trigram index reads all the words afresh in one pass.
+    if ((rc = Exec(m_db, "INSERT INTO kro_search (kro_search) VALUES ('rebuild')")) != SQLITE_OK)
+        return rc;
+    return Run(m_forget);
+}
+
+int SearchIndex::Behind(std::int64_t* entries)
+{
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM kro_search_behind", -1, &s, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
+        *entries = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+int SearchIndex::Find(const SearchText::Query& query, int limit, std::vector<std::string>* records,
+                      std::int64_t* count)
+{
+    records->clear();
+    *count = 0;
+    if (query.Empty())
+        return SQLITE_OK;
+    // The query's text only ever goes in as bound parameters.
+    std::string sql = "SELECT t.key FROM ";
+    sql += query.match.empty() ? "kro_search_text t WHERE 1"
+                               : "kro_search s CROSS JOIN kro_search_text t ON t.id = s.rowid WHERE kro_search MATCH ?";
+    for (const auto& texts : query.scans) {
+        sql += " AND (";
+        for (size_t i = 0; i < texts.size(); ++i)
+            sql += i == 0 ? "instr(t.words, ?) > 0" : " OR instr(t.words, ?) > 0";
+        sql += ")";
+    }
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &s, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    int p = 1;
+    if (!query.match.empty())
+        BindText(s, p++, query.match);
+    for (const auto& texts : query.scans) {
+        for (const std::string& text : texts)
+            BindText(s, p++, text);
+    }
+    std::vector<std::string> keys;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        keys.push_back(ColumnBytes(s, 0));
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE)
+        return rc;
+
+    // Only the first ones in key order are read.
+    *count = std::int64_t(keys.size());
+    const auto shown = keys.begin() + std::min<std::ptrdiff_t>(limit, std::ptrdiff_t(keys.size()));
+    std::partial_sort(keys.begin(), shown, keys.end(), [](const std::string& a, const std::string& b) {
+        const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+        return c != 0 ? c < 0 : a.size() < b.size();
+    });
+    keys.erase(shown, keys.end());
+    for (const std::string& key : keys) {
+        BindBlob(m_record, 1, key);
+        rc = sqlite3_step(m_record);
+        if (rc == SQLITE_ROW && sqlite3_column_bytes(m_record, 0) == kRecordSize)
+            records->push_back(ColumnBytes(m_record, 0));
+        sqlite3_reset(m_record);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return rc;
+    }
+    return SQLITE_OK;
+}

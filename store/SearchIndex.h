@@ -1,0 +1,59 @@
+// The full-text index in the data file: an FTS5 trigram index over each entry's folded words,
+// kept in step with the contact table by the record manager's own writes.
+//
+// Triggers in plain SQL note the key of every entry that is inserted, changed or deleted, by
+// whatever program writes the file (the sqlite3 shell, an older version of this one); the
+// record manager brings those entries into the index in the same transaction as its write, and
+// at start-up whatever others left behind. The index can therefore lag behind the entries only
+// by entries it knows it lacks, never disagree with them unnoticed.
+#pragma once
+
+#include "SearchText.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SearchIndex {
+public:
+    /// Gives the data file the index's tables and triggers where it lacks any of them, in a
+    /// transaction of its own; every entry of a file that had no index (or lost part of it) is
+    /// then noted as behind, for KeepInStep to bring in. Returns SQLite's result code.
+    static int AddTo(sqlite3* db);
+
+    /// Prepares the statements of the index on db, which has the index (AddTo). Returns
+    /// SQLite's result code.
+    int Prepare(sqlite3* db);
+    /// Finalizes the statements; the connection stays the caller's.
+    void Finalize();
+
+    /// Brings every entry noted as behind into the index, inside the transaction under way:
+    /// its old words out, its words now in; many at once by rebuilding the whole index, which
+    /// is quicker. Returns SQLITE_OK, or the result code of the failed step (the caller rolls
+    /// the transaction back).
+    int KeepInStep();
+
+    /// How many entries the index lacks or holds out of date. Returns SQLite's result code.
+    int Behind(std::int64_t* entries);
+
+    /// The entries whose words match query: the records of the first limit in key order, and
+    /// the count of all of them. Reads only. Returns SQLITE_OK or the failed step's code.
+    int Find(const SearchText::Query& query, int limit, std::vector<std::string>* records, std::int64_t* count);
+
+private:
+    int Refresh(const std::string& key);
+    int Rebuild();
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_behind = nullptr;      // keys noted as behind
+    sqlite3_stmt* m_forget = nullptr;      // empties that note
+    sqlite3_stmt* m_oldWords = nullptr;    // an entry's row in the index
+    sqlite3_stmt* m_dropWords = nullptr;   // takes its words out of the trigram index
+    sqlite3_stmt* m_dropRow = nullptr;     // and its row out of the words table
+    sqlite3_stmt* m_record = nullptr;      // the entry of a key
+    sqlite3_stmt* m_addRow = nullptr;      // an entry's words into the words table
+    sqlite3_stmt* m_addWords = nullptr;    // and into the trigram index
+};

@@ -1,0 +1,42 @@
+// What the full-text index holds of an entry, and the index query a typed search becomes:
+// both sides folded alike, so that case and accents never decide a match.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <string>
+#include <vector>
+
+namespace SearchText {
+
+/// The text as the index compares it: lower case, accents and other marks dropped (NFKD),
+/// the letters that have no decomposition written out ("ß" as "ss", "æ" as "ae", "ø" as "o"),
+/// every run of white space or control characters one blank.
+QString Fold(QStringView text);
+
+/// The words the index keeps of a 2000-byte record, as UTF-8: a blank, then last name, first
+/// name, company and business address, home address, class, e-mail and notes, each folded,
+/// then the digits alone of each phone and fax number, all joined by single blanks. Each
+/// word begins after a blank, so that a word's beginning can be searched for.
+std::string IndexWords(const char* record);
+
+/// The index query of a typed search. Every typed word must occur in the entry's words: a word
+/// of three characters and more anywhere, a shorter one at the beginning of a word. A word
+/// made of digits and the signs phone numbers are written with ("(555)", "123-4", "+49") may
+/// also occur as its digits alone, the way the phone numbers are kept.
+struct Query {
+    /// An FTS5 expression over the trigram index: a quoted string for each word (quotes in
+    /// it doubled), ANDed, never holding syntax of the user's. Empty when no word can use
+    /// the index (only one-character words were typed).
+    std::string match;
+    /// The words the index cannot look up (a one-character word at the beginning of a word):
+    /// for each, the texts of which one must occur in the entry's words.
+    std::vector<std::vector<std::string>> scans;
+
+    /// Nothing was typed but blanks: no entry is a result.
+    bool Empty() const { return match.empty() && scans.empty(); }
+};
+Query BuildQuery(QStringView typed);
+
+}  // namespace SearchText
