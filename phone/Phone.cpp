@@ -2,10 +2,12 @@
 #include "Phone.h"
 
 #include "About.h"
+#include "ContactSearch.h"
 #include "Cp1252.h"
 #include "FreedMemory.h"
 #include "Help.h"
 #include "MessageBox.h"
+#include "RecordManager.h"
 #include "SerialLine.h"  // complete for MSComm, which the constructor must be able to destroy
 #include "Store.h"
 #include "Twips.h"
@@ -51,6 +53,9 @@ Phone::Phone(QWidget* parent)
     // F1 anywhere in the window, whichever control has the focus.
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, &Phone::HelpKey_Press);
+    // Ctrl+F: find an entry by any of its words.
+    auto* ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(ctrlF, &QShortcut::activated, this, &Phone::FindKey_Press);
     // Alt+F4 closes the window even where no window manager offers it.
     auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(altF4, &QShortcut::activated, this, &QWidget::close);
@@ -73,7 +78,13 @@ void Phone::Form_Load()
     std::optional<NameLists::Rebuilt> rebuilt;
     if (Lists.BehindDataFile())
         rebuilt = Lists.RebuildLists();
+    // A book written before the search index, or changed by another program, gets its
+    // index brought into step here, under the same hourglass.
+    const short indexed = ContactSearch::BuildIndexWhenBehind();
     QApplication::restoreOverrideCursor();
+    if (indexed != Btr::Success)
+        MsgBox(QStringLiteral("The search index could not be brought up to date; Find (Ctrl+F) may miss entries:\r")
+               + StatusText(indexed));
     if (rebuilt && rebuilt->Complete())
         ShowStatusLine(QStringLiteral("The lists missed the last run's changes and were rebuilt."));
     else if (rebuilt)

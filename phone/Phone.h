@@ -63,6 +63,12 @@ public:
     void Out1_Click(int Index);
     /// Enter on a list reads its selected entry again.
     void Out1_KeyPress(int Index, int KeyAscii);
+    /// Picks the entry an entry line of list Index stands for: reads it and shows it, or shows
+    /// the status ("Not found.") and leaves the boxes and SaveOp as they were.
+    void PickEntryLine(const QByteArray& line, int Index);
+    /// Ctrl+F: the search window, with the last search typed; the entry picked there is shown
+    /// as a pick in the NAMES list shows it, and its lines become the lists' current ones.
+    void FindKey_Press();
 
     /// Adds a category to the class box's list, in its place without regard to case.
     void AddToCombo(const QString& category);
@@ -220,6 +226,8 @@ private:
     void PaintPanel();
 
     bool m_unloaded = false;
+    // What the search window's box held when it was last closed.
+    QString m_searchText;
     // The status line's own text.
     static constexpr char kHelpNotice[] = "Press F1 for help on the box you are in.";
     // The current line of a list when the mouse went down on it: a click on that same line

@@ -6,9 +6,11 @@
 #include "PictureBox.h"
 #include "RecordManager.h"
 #include "SaveOp.h"
+#include "SearchWindow.h"
 #include "Twips.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -149,11 +151,7 @@ void Phone::Out1_Click(int Index)
     if (Index == kClassList && !entry)
         return;
     if (entry) {
-        // A line that stands for no entry shows "Not found.".
-        if (GetEntryOfLine(t, Index) == Btr::Success)
-            ShowRecord();
-        else
-            ShowStatus();
+        PickEntryLine(t, Index);
         return;
     }
     if (!Out1[kNamesList]->isHidden() && Index == kNamesList && t == "Reindex") {
@@ -169,6 +167,29 @@ void Phone::Out1_Click(int Index)
         else
             MsgBox(rebuilt.StoppedText());
     }
+}
+
+void Phone::PickEntryLine(const QByteArray& line, int Index)
+{
+    // A line that stands for no entry shows "Not found.".
+    if (GetEntryOfLine(line, Index) == Btr::Success)
+        ShowRecord();
+    else
+        ShowStatus();
+}
+
+void Phone::FindKey_Press()
+{
+    // A new category typed into the class box is asked about before the window takes the focus.
+    if (Combo1->hasFocus() && CategoryNeedsAsking() && !Combo1_LostFocus())
+        return;
+    SearchWindow search(m_searchText, this);
+    const bool picked = search.exec() == QDialog::Accepted;
+    m_searchText = search.Text();
+    if (!picked)
+        return;
+    PickEntryLine(search.Picked(), kNamesList);
+    MarkShownEntry();
 }
 
 // The lists mark the entry on show, or nothing: a save, a delete or a re-index moves lines
