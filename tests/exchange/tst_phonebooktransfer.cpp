@@ -1,6 +1,7 @@
 // The import into the open data file and its lists: duplicates skipped or replaced, a dry
 // run that touches nothing, and all or nothing on a full disk and under a kill; the export's
 // walk and its class filter.
+#include "ContactSearch.h"
 #include "Cp1252.h"
 #include "FullDisk.h"
 #include "NameLists.h"
@@ -215,6 +216,31 @@ private Q_SLOTS:
         const std::array<Lines, 3> reindexed = LinesOfLists(*m_lists);
         for (size_t k = 0; k < imported.size(); ++k)
             QCOMPARE(imported[k], reindexed[k]);
+    }
+
+    void importKeepsTheSearchIndexInStep_data() { duplicates_data(); }
+    void importKeepsTheSearchIndexInStep()
+    {
+        QFETCH(bool, replace);
+        const auto found = [](const char* typed) {
+            QStringList names;
+            for (const ContactSearch::Hit& hit : ContactSearch::Find(QString::fromLatin1(typed)).hits)
+                names.append(hit.name);
+            return names;
+        };
+        const ReadFile file = File(QStringLiteral("a.vcf"),
+                                   {Contact(QStringLiteral("Smith"), QStringLiteral("Anna"), QStringLiteral("Work"),
+                                            QStringLiteral("555-0202")),
+                                    Contact(QStringLiteral("Brown"), QStringLiteral("Bo"), QStringLiteral("Golf"), {})});
+        ImportOptions options;
+        options.replace = replace;
+        QVERIFY(Import({file}, *m_lists, options).ok);
+        QCOMPARE(found("golf"), QStringList{QStringLiteral("Brown, Bo")});
+        const QStringList smith{QStringLiteral("Smith, Anna")};
+        // A replaced entry is found by its new words only.
+        QCOMPARE(found("5550202"), replace ? smith : QStringList());
+        QCOMPARE(found("555-0101"), replace ? QStringList() : smith);
+        QCOMPARE(found("acme"), replace ? QStringList() : smith);
     }
 
     void dryRunReportsTheSameAndTouchesNothing_data() { duplicates_data(); }
