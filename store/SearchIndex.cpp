@@ -12,6 +12,8 @@ namespace {
 constexpr int kRecordSize = 2000;
 // From this many entries behind, rebuilding the whole index is quicker than one by one.
 constexpr int kRebuildFrom = 2000;
+// The empty key, which no entry has, stands in the note of entries behind for all of them: a
+// file given the index has every entry behind, and noting each one would slow its first open.
 
 // The words of each entry in a table of their own, by key, so that the index never depends on
 // the contact table's row numbers (a VACUUM may renumber them); the trigram index reads its text
@@ -21,6 +23,9 @@ constexpr char kSchema[] =
     " words TEXT NOT NULL);"
     "CREATE VIRTUAL TABLE IF NOT EXISTS kro_search USING fts5(words, content = 'kro_search_text',"
     " content_rowid = 'id', tokenize = 'trigram case_sensitive 1');"
+    // The words of a whole book go to disk in a few large segments instead of many small ones
+    // to be merged: a build from scratch takes half the time.
+    "INSERT INTO kro_search (kro_search, rank) VALUES ('hashsize', 33554432);"
     "CREATE TABLE IF NOT EXISTS kro_search_behind (key BLOB PRIMARY KEY) WITHOUT ROWID;"
     "CREATE TRIGGER IF NOT EXISTS kro_search_by_insert AFTER INSERT ON contact BEGIN"
     " INSERT OR IGNORE INTO kro_search_behind VALUES (substr(new.rec, 1, 60)); END;"
@@ -29,7 +34,7 @@ constexpr char kSchema[] =
     " INSERT OR IGNORE INTO kro_search_behind VALUES (substr(new.rec, 1, 60)); END;"
     "CREATE TRIGGER IF NOT EXISTS kro_search_by_delete AFTER DELETE ON contact BEGIN"
     " INSERT OR IGNORE INTO kro_search_behind VALUES (substr(old.rec, 1, 60)); END;"
-    "INSERT OR IGNORE INTO kro_search_behind SELECT key FROM contact;";
+    "INSERT OR IGNORE INTO kro_search_behind VALUES (X'');";
 
 constexpr char kSchemaNames[] =
     "SELECT count(*) FROM sqlite_schema WHERE name IN ('kro_search_text', 'kro_search', 'kro_search_behind',"
@@ -97,6 +102,10 @@ int SearchIndex::Prepare(sqlite3* db)
         {&m_record, "SELECT rec FROM contact WHERE key = ?1"},
         {&m_addRow, "INSERT INTO kro_search_text (key, words) VALUES (?1, ?2)"},
         {&m_addWords, "INSERT INTO kro_search (rowid, words) VALUES (?1, ?2)"},
+        {&m_match, "SELECT rowid FROM kro_search WHERE kro_search MATCH ?1"},
+        {&m_lastId, "SELECT max(id) FROM kro_search_text"},
+        {&m_keyOf, "SELECT key FROM kro_search_text WHERE id = ?1"},
+        {&m_inKeyOrder, "SELECT id, key FROM kro_search_text ORDER BY key"},
     };
     for (const auto& [stmt, sql] : statements) {
         const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
@@ -109,7 +118,8 @@ int SearchIndex::Prepare(sqlite3* db)
 void SearchIndex::Finalize()
 {
     for (sqlite3_stmt** s :
-         {&m_behind, &m_forget, &m_oldWords, &m_dropWords, &m_dropRow, &m_record, &m_addRow, &m_addWords}) {
+         {&m_behind, &m_forget, &m_oldWords, &m_dropWords, &m_dropRow, &m_record, &m_addRow, &m_addWords, &m_match,
+          &m_lastId, &m_keyOf, &m_inKeyOrder}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -128,7 +138,8 @@ int SearchIndex::KeepInStep()
         return rc;
     if (keys.empty())
         return SQLITE_OK;
-    if (keys.size() >= size_t(kRebuildFrom))
+    // The empty key sorts first.
+    if (keys.size() >= size_t(kRebuildFrom) || keys.front().empty())
         return Rebuild();
     for (const std::string& key : keys) {
         if ((rc = Refresh(key)) != SQLITE_OK)
@@ -213,7 +224,10 @@ int SearchIndex::Rebuild()
 int SearchIndex::Behind(std::int64_t* entries)
 {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM kro_search_behind", -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(m_db,
+                                "SELECT CASE WHEN EXISTS (SELECT 1 FROM kro_search_behind WHERE key = X'')"
+                                " THEN (SELECT count(*) FROM contact) ELSE (SELECT count(*) FROM kro_search_behind) END",
+                                -1, &s, nullptr);
     if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
         *entries = sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
@@ -227,42 +241,57 @@ int SearchIndex::Find(const SearchText::Query& query, int limit, std::vector<std
     *count = 0;
     if (query.Empty())
         return SQLITE_OK;
-    // The query's text only ever goes in as bound parameters.
-    std::string sql = "SELECT t.key FROM ";
-    sql += query.match.empty() ? "kro_search_text t WHERE 1"
-                               : "kro_search s CROSS JOIN kro_search_text t ON t.id = s.rowid WHERE kro_search MATCH ?";
-    for (const auto& texts : query.scans) {
-        sql += " AND (";
-        for (size_t i = 0; i < texts.size(); ++i)
-            sql += i == 0 ? "instr(t.words, ?) > 0" : " OR instr(t.words, ?) > 0";
-        sql += ")";
-    }
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &s, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
-    int p = 1;
-    if (!query.match.empty())
-        BindText(s, p++, query.match);
-    for (const auto& texts : query.scans) {
-        for (const std::string& text : texts)
-            BindText(s, p++, text);
-    }
-    std::vector<std::string> keys;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-        keys.push_back(ColumnBytes(s, 0));
-    sqlite3_finalize(s);
+    // The rows that match, from the trigram index alone, in row order; the query's text only
+    // ever goes in as a bound parameter.
+    std::vector<sqlite3_int64> ids;
+    BindText(m_match, 1, query.match);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(m_match)) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(m_match, 0));
+    sqlite3_reset(m_match);
+    sqlite3_clear_bindings(m_match);
     if (rc != SQLITE_DONE)
         return rc;
+    *count = std::int64_t(ids.size());
+    if (ids.empty())
+        return SQLITE_OK;
 
-    // Only the first ones in key order are read.
-    *count = std::int64_t(keys.size());
-    const auto shown = keys.begin() + std::min<std::ptrdiff_t>(limit, std::ptrdiff_t(keys.size()));
-    std::partial_sort(keys.begin(), shown, keys.end(), [](const std::string& a, const std::string& b) {
-        const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-        return c != 0 ? c < 0 : a.size() < b.size();
-    });
-    keys.erase(shown, keys.end());
+    // The first ones in key order: with few matches, their keys looked up and sorted; with
+    // many, the words table walked in key order until enough of them came by, which takes
+    // about limit * rows / matches steps.
+    sqlite3_int64 rows = 0;
+    if ((rc = sqlite3_step(m_lastId)) == SQLITE_ROW)
+        rows = sqlite3_column_int64(m_lastId, 0);
+    sqlite3_reset(m_lastId);
+    if (rc != SQLITE_ROW)
+        return rc;
+    std::vector<std::string> keys;
+    const double matches = double(ids.size());
+    if (matches * matches > double(limit) * double(rows) / 16) {
+        while (int(keys.size()) < limit && (rc = sqlite3_step(m_inKeyOrder)) == SQLITE_ROW) {
+            if (std::binary_search(ids.begin(), ids.end(), sqlite3_column_int64(m_inKeyOrder, 0)))
+                keys.push_back(ColumnBytes(m_inKeyOrder, 1));
+        }
+        sqlite3_reset(m_inKeyOrder);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return rc;
+    } else {
+        for (const sqlite3_int64 id : ids) {
+            sqlite3_bind_int64(m_keyOf, 1, id);
+            rc = sqlite3_step(m_keyOf);
+            if (rc == SQLITE_ROW)
+                keys.push_back(ColumnBytes(m_keyOf, 0));
+            sqlite3_reset(m_keyOf);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                return rc;
+        }
+        const auto shown = keys.begin() + std::min<std::ptrdiff_t>(limit, std::ptrdiff_t(keys.size()));
+        std::partial_sort(keys.begin(), shown, keys.end(), [](const std::string& a, const std::string& b) {
+            const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+            return c != 0 ? c < 0 : a.size() < b.size();
+        });
+        keys.erase(shown, keys.end());
+    }
     for (const std::string& key : keys) {
         BindBlob(m_record, 1, key);
         rc = sqlite3_step(m_record);

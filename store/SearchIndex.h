@@ -20,8 +20,8 @@ struct sqlite3_stmt;
 class SearchIndex {
 public:
     /// Gives the data file the index's tables and triggers where it lacks any of them, in a
-    /// transaction of its own; every entry of a file that had no index (or lost part of it) is
-    /// then noted as behind, for KeepInStep to bring in. Returns SQLite's result code.
+    /// transaction of its own; all the entries of a file that had no index (or lost part of it)
+    /// are then noted as behind, at once, for KeepInStep to bring in. Returns SQLite's result code.
     static int AddTo(sqlite3* db);
 
     /// Prepares the statements of the index on db, which has the index (AddTo). Returns
@@ -56,4 +56,8 @@ private:
     sqlite3_stmt* m_record = nullptr;      // the entry of a key
     sqlite3_stmt* m_addRow = nullptr;      // an entry's words into the words table
     sqlite3_stmt* m_addWords = nullptr;    // and into the trigram index
+    sqlite3_stmt* m_match = nullptr;       // the rows whose words match
+    sqlite3_stmt* m_lastId = nullptr;      // the highest row of the words table
+    sqlite3_stmt* m_keyOf = nullptr;       // the key of a row
+    sqlite3_stmt* m_inKeyOrder = nullptr;  // the rows in key order
 };

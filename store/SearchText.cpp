@@ -6,7 +6,9 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -62,12 +64,19 @@ void Append(std::string& out, const std::string& text)
 
 void AppendFolded(std::string& out, const char* bytes, int length)
 {
+    // A field is mostly its padding.
+    while (length > 0 && bytes[length - 1] == ' ')
+        --length;
     const auto& folded = FoldedBytes();
-    for (int i = 0; i < length; ++i)
-        Append(out, folded[static_cast<unsigned char>(bytes[i])]);
+    for (int i = 0; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b > ' ' && b < 0x7F && (b < 'A' || b > 'Z'))
+            out.push_back(char(b));
+        else
+            Append(out, folded[b]);
+    }
     Append(out, " ");
 }
-
 void AppendDigits(std::string& out, const char* bytes, int length)
 {
     const size_t before = out.size();
@@ -96,6 +105,9 @@ bool IsPhoneWord(QStringView word)
     }
     return digit;
 }
+
+// What the index puts before each word.
+constexpr char kWordStart[] = "  ";
 
 std::string Quoted(const std::string& text)
 {
@@ -159,14 +171,29 @@ std::string IndexWords(const char* record)
         const FieldLayout l = LayoutOf(f);
         AppendDigits(out, record + l.offset, l.length);
     }
-    if (out.size() > 1 && out.back() == ' ')
-        out.pop_back();
-    return out;
+    // Each word once: a typed word never holds a blank, so it occurs in the entry exactly
+    // when it occurs in one of its words, however often that word is repeated. Two blanks go
+    // before each word, so that even one character has a trigram at a word's beginning.
+    std::vector<std::string_view> words;
+    std::string result;
+    result.reserve(out.size() + 64);
+    const std::string_view all(out);
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = std::min(all.find(' ', at), all.size());
+        const std::string_view word = all.substr(at, end - at);
+        if (!word.empty() && std::find(words.begin(), words.end(), word) == words.end()) {
+            words.push_back(word);
+            result.append(kWordStart).append(word);
+        }
+        at = end + 1;
+    }
+    return result;
 }
 
 Query BuildQuery(QStringView typed)
 {
     const QString folded = Fold(typed);
+    const QString wordStart = QString::fromLatin1(kWordStart);
     Query query;
     for (const QStringView word : QStringView(folded).split(u' ', Qt::SkipEmptyParts)) {
         std::vector<QString> forms{word.toString()};
@@ -179,19 +206,11 @@ Query BuildQuery(QStringView typed)
             if (digits != word)
                 forms.push_back(digits);
         }
-        // A trigram needs three characters: a shorter word is looked for with the blank before
-        // it, at the beginning of a word; a single character even so is too short for the index.
+        // A trigram needs three characters: a shorter word is looked for with the blanks before
+        // it, at the beginning of a word.
         std::vector<std::string> texts;
-        bool indexed = true;
-        for (const QString& form : forms) {
-            const QString text = form.toUcs4().size() >= 3 ? form : QStringLiteral(" ") + form;
-            indexed = indexed && text.toUcs4().size() >= 3;
-            texts.push_back(text.toStdString());
-        }
-        if (!indexed) {
-            query.scans.push_back(texts);
-            continue;
-        }
+        for (const QString& form : forms)
+            texts.push_back((form.toUcs4().size() >= 3 ? form : wordStart + form).toStdString());
         std::string term = Quoted(texts[0]);
         for (size_t i = 1; i < texts.size(); ++i)
             term += " OR " + Quoted(texts[i]);

@@ -15,10 +15,10 @@ namespace SearchText {
 /// every run of white space or control characters one blank.
 QString Fold(QStringView text);
 
-/// The words the index keeps of a 2000-byte record, as UTF-8: a blank, then last name, first
-/// name, company and business address, home address, class, e-mail and notes, each folded,
-/// then the digits alone of each phone and fax number, all joined by single blanks. Each
-/// word begins after a blank, so that a word's beginning can be searched for.
+/// The words the index keeps of a 2000-byte record, as UTF-8: last name, first name, company
+/// and business address, home address, class, e-mail and notes, folded and parted at blanks,
+/// then the digits alone of each phone and fax number; each word once, in the order it first
+/// comes, with two blanks before it, so that a word's beginning can be searched for.
 std::string IndexWords(const char* record);
 
 /// The index query of a typed search. Every typed word must occur in the entry's words: a word
@@ -27,15 +27,11 @@ std::string IndexWords(const char* record);
 /// also occur as its digits alone, the way the phone numbers are kept.
 struct Query {
     /// An FTS5 expression over the trigram index: a quoted string for each word (quotes in
-    /// it doubled), ANDed, never holding syntax of the user's. Empty when no word can use
-    /// the index (only one-character words were typed).
+    /// it doubled), ANDed, never holding syntax of the user's. Empty when nothing was typed
+    /// but blanks: no entry is a result then.
     std::string match;
-    /// The words the index cannot look up (a one-character word at the beginning of a word):
-    /// for each, the texts of which one must occur in the entry's words.
-    std::vector<std::vector<std::string>> scans;
 
-    /// Nothing was typed but blanks: no entry is a result.
-    bool Empty() const { return match.empty() && scans.empty(); }
+    bool Empty() const { return match.empty(); }
 };
 Query BuildQuery(QStringView typed);
 

@@ -22,7 +22,8 @@
 namespace {
 
 struct Entry {
-    QString last, first, company, businessAddress, home, klass, phone1, phone2, fax, email, notes;
+    QString last = {}, first = {}, company = {}, businessAddress = {}, home = {}, klass = {}, phone1 = {},
+            phone2 = {}, fax = {}, email = {}, notes = {};
 };
 
 ContactRecord RecordOf(const Entry& e)
@@ -184,32 +185,29 @@ private Q_SLOTS:
 
     void wordsOfARecord()
     {
-        // Fields parted by single blanks, the separator "//" not among the words, phones by digits.
-        const ContactRecord r = RecordOf(kBook[0]);
-        QCOMPARE(QString::fromStdString(SearchText::IndexWords(r.Data())),
-                 QStringLiteral(" muller jurgen deloitte hauptstrasse 5 work j.mueller@deloitte.de met at the fair 5551234"));
+        // Each word once after two blanks, the separator "//" not among them, phones by digits.
+        Entry e = kBook[0];
+        e.notes = QStringLiteral("Met at the fair.\r\nMet at the FAIR.");
+        QCOMPARE(QString::fromStdString(SearchText::IndexWords(RecordOf(e).Data())),
+                 QStringLiteral("  muller  jurgen  deloitte  hauptstrasse  5  work  j.mueller@deloitte.de  met  at  the"
+                                "  fair.  5551234"));
     }
 
     void queryIsQuotedText_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("match");
-        QTest::addColumn<int>("scans");
-        QTest::newRow("words ANDed") << "smith john" << "\"smith\" AND \"john\"" << 0;
-        QTest::newRow("syntax is quoted") << "a:b NEAR( \"x\" *" << "\"a:b\" AND \"near(\" AND \"\"\"x\"\"\"" << 1;
-        QTest::newRow("short word at a word's beginning") << "de" << "\" de\"" << 0;
-        QTest::newRow("phone word also as digits") << "(555)" << "(\"(555)\" OR \"555\")" << 0;
-        QTest::newRow("one character is no trigram") << "j" << "" << 1;
-        QTest::newRow("blanks") << "  \t " << "" << 0;
+        QTest::newRow("words ANDed") << "smith john" << "\"smith\" AND \"john\"";
+        QTest::newRow("syntax is quoted") << "a:b NEAR( \"x\" *" << "\"a:b\" AND \"near(\" AND \"\"\"x\"\"\" AND \"  *\"";
+        QTest::newRow("short word at a word's beginning") << "de j" << "\"  de\" AND \"  j\"";
+        QTest::newRow("phone word also as digits") << "(555) +1" << "(\"(555)\" OR \"555\") AND (\"  +1\" OR \"  1\")";
+        QTest::newRow("blanks") << "  \t " << "";
     }
     void queryIsQuotedText()
     {
         QFETCH(QString, typed);
         QFETCH(QString, match);
-        QFETCH(int, scans);
-        const SearchText::Query q = SearchText::BuildQuery(typed);
-        QCOMPARE(QString::fromStdString(q.match), match);
-        QCOMPARE(int(q.scans.size()), scans);
+        QCOMPARE(QString::fromStdString(SearchText::BuildQuery(typed).match), match);
     }
 
     void find_data()
@@ -361,8 +359,8 @@ private Q_SLOTS:
     void bookWithoutIndexGetsIt_data()
     {
         QTest::addColumn<int>("entries");
-        QTest::newRow("few: one by one") << 40;
-        QTest::newRow("many: rebuilt whole") << 2100;
+        QTest::newRow("small") << 40;
+        QTest::newRow("larger than the note of entries behind") << 2100;
     }
     void bookWithoutIndexGetsIt()
     {
