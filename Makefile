@@ -70,6 +70,7 @@ bench: build
 	"$(BUILD)/bench/bench_exchange"
 	"$(BUILD)/bench/bench_tellink"
 	"$(BUILD)/bench/bench_print"
+	"$(BUILD)/bench/bench_search"
 
 # The program, its help and tools in $(PREFIX)/lib/kro-phon, the launcher $(PREFIX)/bin/kro-phon,
 # the desktop entry, icons and metainfo in $(PREFIX)/share. The desktop's cache of which program
