@@ -15,7 +15,7 @@
 
 namespace {
 
-const QList<int> kTopics = {111, 112, 113, 114, 115, 119, 120, 130, 140};
+const QList<int> kTopics = {111, 112, 113, 114, 115, 119, 120, 125, 130, 140};
 
 QString SourceHelpFile()
 {
