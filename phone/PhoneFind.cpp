@@ -186,6 +186,8 @@ void Phone::FindKey_Press()
     SearchWindow search(m_searchText, this);
     const bool picked = search.exec() == QDialog::Accepted;
     m_searchText = search.Text();
+    // Without a window manager nothing gives the main window the keyboard back.
+    activateWindow();
     if (!picked)
         return;
     PickEntryLine(search.Picked(), kNamesList);
