@@ -3,7 +3,7 @@
 # where it waits for the window, closes it with Alt+F4 and checks a clean exit and a closed
 # data file; then in a phone book with an entry, which it picks from the NAMES list with a
 # mouse click and reads back from the name boxes; then it types a new entry, saves it, finds
-# it in the NAMES list, renames it and deletes it, opens the log viewer and the notes view,
+# it in the NAMES list, renames it, finds it with Ctrl+F and deletes it, opens the log viewer and the notes view,
 # leaves through E&xit and the About box, and checks the files at exit.
 set -euo pipefail
 
@@ -84,6 +84,17 @@ xdotool key --clearmodifiers alt+c
 xdotool mousemove --window "$wid" 40 36 click 1
 xdotool key Down
 [ "$(box_text 443 46)" = "Anne" ] || fail "the renamed entry was not read back from the file"
+# Found again with Ctrl+F by a part of its name: Enter shows it, and the delete acts on it.
+xdotool key --clearmodifiers alt+c
+xdotool windowfocus --sync "$wid"
+xdotool key --clearmodifiers ctrl+f
+search=$(timeout 10 xdotool search --sync --onlyvisible --name '^Find$' | head -n 1) || fail "no search window after Ctrl+F"
+xdotool windowfocus --sync "$search"
+xdotool type --delay 20 "aro"
+xdotool key Return
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^Find$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Find$' >/dev/null 2>&1 && fail "the search window did not close on Enter"
+[ "$(box_text 443 46)" = "Anne" ] || fail "the entry found with Ctrl+F was not shown"
 xdotool key --clearmodifiers alt+d
 answer "Delete displayed entry?"
 answer "Deleted."
