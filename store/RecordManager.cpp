@@ -391,6 +391,7 @@ short Transaction(OpenFile& f, short op)
         const short status = StatusOf(Exec(f.db, "BEGIN IMMEDIATE"));
         f.transaction = status == Btr::Success;
         f.transactionLost = false;
+        f.search->Defer(f.transaction);
         return status;
     }
     if (!f.transaction)
@@ -399,10 +400,12 @@ short Transaction(OpenFile& f, short op)
     f.transaction = false;
     short status = Btr::Success;
     if (op == Btr::EndTransaction && !lost) {
-        status = StatusOf(Exec(f.db, "COMMIT"));
+        const int indexed = f.search->WriteDeferred();
+        status = StatusOf(indexed == SQLITE_OK ? Exec(f.db, "COMMIT") : indexed);
     } else if (op == Btr::EndTransaction) {
         status = Btr::IoError;
     }
+    f.search->Defer(false);
     // A COMMIT that failed may leave the transaction open: nothing of it is to be kept.
     if (sqlite3_get_autocommit(f.db) == 0)
         Exec(f.db, "ROLLBACK");

@@ -93,6 +93,15 @@ int SearchIndex::AddTo(sqlite3* db)
 int SearchIndex::Prepare(sqlite3* db)
 {
     m_db = db;
+    // Within a transaction of many writes, the trigram index is written once at its end: FTS5
+    // writes what it holds to disk at every statement of the transaction (its savepoints), and
+    // an import would make a segment of every entry and spend its time merging them. These
+    // tables, of this connection only and rolled back with the transaction, hold meanwhile the
+    // rows whose words are to go in and those whose old words are to come out.
+    int rc = Exec(db, "CREATE TEMP TABLE IF NOT EXISTS kro_search_added (id INTEGER PRIMARY KEY);"
+                      "CREATE TEMP TABLE IF NOT EXISTS kro_search_dropped (id INTEGER PRIMARY KEY, words TEXT NOT NULL);");
+    if (rc != SQLITE_OK)
+        return rc;
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&m_behind, "SELECT key FROM kro_search_behind LIMIT ?1"},
         {&m_forget, "DELETE FROM kro_search_behind"},
@@ -106,9 +115,12 @@ int SearchIndex::Prepare(sqlite3* db)
         {&m_lastId, "SELECT max(id) FROM kro_search_text"},
         {&m_keyOf, "SELECT key FROM kro_search_text WHERE id = ?1"},
         {&m_inKeyOrder, "SELECT id, key FROM kro_search_text ORDER BY key"},
+        {&m_noteAdded, "INSERT INTO temp.kro_search_added (id) VALUES (?1)"},
+        {&m_unnoteAdded, "DELETE FROM temp.kro_search_added WHERE id = ?1"},
+        {&m_noteDropped, "INSERT INTO temp.kro_search_dropped (id, words) VALUES (?1, ?2)"},
     };
     for (const auto& [stmt, sql] : statements) {
-        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK)
             return rc;
     }
@@ -119,7 +131,7 @@ void SearchIndex::Finalize()
 {
     for (sqlite3_stmt** s :
          {&m_behind, &m_forget, &m_oldWords, &m_dropWords, &m_dropRow, &m_record, &m_addRow, &m_addWords, &m_match,
-          &m_lastId, &m_keyOf, &m_inKeyOrder}) {
+          &m_lastId, &m_keyOf, &m_inKeyOrder, &m_noteAdded, &m_unnoteAdded, &m_noteDropped}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -172,11 +184,24 @@ int SearchIndex::Refresh(const std::string& key)
         sqlite3_reset(m_oldWords);
         if (present && old == words)
             return SQLITE_OK;
-        // The trigram index forgets a row only when told the words it was given.
-        sqlite3_bind_int64(m_dropWords, 1, id);
-        BindText(m_dropWords, 2, old);
-        if ((rc = Run(m_dropWords)) != SQLITE_OK)
-            return rc;
+        // The trigram index forgets a row only when told the words it was given; a row added
+        // since the transaction began has not reached it yet.
+        if (m_deferring) {
+            sqlite3_bind_int64(m_unnoteAdded, 1, id);
+            if ((rc = Run(m_unnoteAdded)) != SQLITE_OK)
+                return rc;
+            if (sqlite3_changes(m_db) == 0) {
+                sqlite3_bind_int64(m_noteDropped, 1, id);
+                BindText(m_noteDropped, 2, old);
+                if ((rc = Run(m_noteDropped)) != SQLITE_OK)
+                    return rc;
+            }
+        } else {
+            sqlite3_bind_int64(m_dropWords, 1, id);
+            BindText(m_dropWords, 2, old);
+            if ((rc = Run(m_dropWords)) != SQLITE_OK)
+                return rc;
+        }
         sqlite3_bind_int64(m_dropRow, 1, id);
         if ((rc = Run(m_dropRow)) != SQLITE_OK)
             return rc;
@@ -191,7 +216,12 @@ int SearchIndex::Refresh(const std::string& key)
     BindText(m_addRow, 2, words);
     if ((rc = Run(m_addRow)) != SQLITE_OK)
         return rc;
-    sqlite3_bind_int64(m_addWords, 1, sqlite3_last_insert_rowid(m_db));
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(m_db);
+    if (m_deferring) {
+        sqlite3_bind_int64(m_noteAdded, 1, id);
+        return Run(m_noteAdded);
+    }
+    sqlite3_bind_int64(m_addWords, 1, id);
     BindText(m_addWords, 2, words);
     return Run(m_addWords);
 }
@@ -215,10 +245,30 @@ int SearchIndex::Rebuild()
     sqlite3_finalize(walk);
     if (rc != SQLITE_DONE)
         return rc;
-    // The trigram index reads all the words afresh in one pass.
-    if ((rc = Exec(m_db, "INSERT INTO kro_search (kro_search) VALUES ('rebuild')")) != SQLITE_OK)
+    // The trigram index reads all the words afresh in one pass; what waited for the end of
+    // the transaction is in it then.
+    if ((rc = Exec(m_db, "INSERT INTO kro_search (kro_search) VALUES ('rebuild');"
+                         " DELETE FROM temp.kro_search_added; DELETE FROM temp.kro_search_dropped;"))
+        != SQLITE_OK)
         return rc;
     return Run(m_forget);
+}
+
+void SearchIndex::Defer(bool on)
+{
+    m_deferring = on;
+}
+
+int SearchIndex::WriteDeferred()
+{
+    if (!m_deferring)
+        return SQLITE_OK;
+    // One statement each, so that FTS5 takes all the rows in before it writes to disk.
+    return Exec(m_db, "INSERT INTO kro_search (kro_search, rowid, words) SELECT 'delete', id, words"
+                      " FROM temp.kro_search_dropped;"
+                      " INSERT INTO kro_search (rowid, words) SELECT t.id, t.words FROM temp.kro_search_added a"
+                      " JOIN kro_search_text t ON t.id = a.id;"
+                      " DELETE FROM temp.kro_search_added; DELETE FROM temp.kro_search_dropped;");
 }
 
 int SearchIndex::Behind(std::int64_t* entries)
@@ -241,11 +291,13 @@ int SearchIndex::Find(const SearchText::Query& query, int limit, std::vector<std
     *count = 0;
     if (query.Empty())
         return SQLITE_OK;
+    int rc = WriteDeferred();
+    if (rc != SQLITE_OK)
+        return rc;
     // The rows that match, from the trigram index alone, in row order; the query's text only
     // ever goes in as a bound parameter.
     std::vector<sqlite3_int64> ids;
     BindText(m_match, 1, query.match);
-    int rc = SQLITE_OK;
     while ((rc = sqlite3_step(m_match)) == SQLITE_ROW)
         ids.push_back(sqlite3_column_int64(m_match, 0));
     sqlite3_reset(m_match);

@@ -36,11 +36,20 @@ public:
     /// the transaction back).
     int KeepInStep();
 
+    /// From a transaction's Begin (on) to its End or Abort (off): KeepInStep writes the words
+    /// table at once and leaves the trigram index to WriteDeferred, before the commit.
+    void Defer(bool on);
+    /// Writes into the trigram index what KeepInStep left to the end of the transaction, in one
+    /// pass. Returns SQLITE_OK, or the result code of the failed step (the caller rolls back).
+    int WriteDeferred();
+
     /// How many entries the index lacks or holds out of date. Returns SQLite's result code.
     int Behind(std::int64_t* entries);
 
     /// The entries whose words match query: the records of the first limit in key order, and
-    /// the count of all of them. Reads only. Returns SQLITE_OK or the failed step's code.
+    /// the count of all of them. Inside a transaction it first writes what was deferred
+    /// (WriteDeferred), so that the search sees the transaction's writes. Returns SQLITE_OK or
+    /// the failed step's code.
     int Find(const SearchText::Query& query, int limit, std::vector<std::string>* records, std::int64_t* count);
 
 private:
@@ -48,6 +57,7 @@ private:
     int Rebuild();
 
     sqlite3* m_db = nullptr;
+    bool m_deferring = false;  // inside a transaction of the record manager's
     sqlite3_stmt* m_behind = nullptr;      // keys noted as behind
     sqlite3_stmt* m_forget = nullptr;      // empties that note
     sqlite3_stmt* m_oldWords = nullptr;    // an entry's row in the index
@@ -60,4 +70,7 @@ private:
     sqlite3_stmt* m_lastId = nullptr;      // the highest row of the words table
     sqlite3_stmt* m_keyOf = nullptr;       // the key of a row
     sqlite3_stmt* m_inKeyOrder = nullptr;  // the rows in key order
+    sqlite3_stmt* m_noteAdded = nullptr;   // a row whose words wait for the end of the transaction
+    sqlite3_stmt* m_unnoteAdded = nullptr; // a row that went again before it
+    sqlite3_stmt* m_noteDropped = nullptr; // a row whose old words are to come out then
 };

@@ -328,6 +328,24 @@ private Q_SLOTS:
         QCOMPARE(CallDataFile(Btr::EndTransaction), Btr::Success);
         QCOMPARE(found("stays"), QStringList{"Kept,"});
         QCOMPARE(found("chess"), QStringList{});
+        // In one transaction, with nothing searched before its End: entries added and changed
+        // again, added and deleted again, and rows taken by new entries after a delete.
+        QCOMPARE(CallDataFile(Btr::BeginTransaction), Btr::Success);
+        const ContactRecord added = RecordOf({"Added", "", "First Co"});
+        const ContactRecord changed = RecordOf({"Added", "", "Second Co"});
+        QCOMPARE(Write(Btr::Insert, added), Btr::Success);
+        QCOMPARE(Get(added), Btr::Success);
+        QCOMPARE(Write(Btr::Update, changed), Btr::Success);
+        const ContactRecord passing = RecordOf({"Passing", "", "Brief Co"});
+        QCOMPARE(Write(Btr::Insert, passing), Btr::Success);
+        QCOMPARE(Get(passing), Btr::Success);
+        QCOMPARE(CallDataFile(Btr::Delete), Btr::Success);
+        QCOMPARE(Get(RecordOf(kBook[5])), Btr::Success);
+        QCOMPARE(CallDataFile(Btr::Delete), Btr::Success);
+        QCOMPARE(Write(Btr::Insert, RecordOf({"Newest", "", "Latest Co"})), Btr::Success);
+        QCOMPARE(CallDataFile(Btr::EndTransaction), Btr::Success);
+        QCOMPARE(found("co"), (QStringList{"Added,", "Kept,", "Newest,"}));
+        QCOMPARE(found("nuclear"), QStringList{});
         CloseDataFile();
         QCOMPARE(IndexDisagreement(m_path), QString());
     }
@@ -428,8 +446,10 @@ private Q_SLOTS:
             if (pid == 0) {
                 if (!OpenDataFile())
                     _exit(1);
-                // Inserts, renames and deletes, on until killed.
+                // Inserts, renames and deletes, alone and in transactions, on until killed.
                 for (int i = 0;; ++i) {
+                    if (i % 4 == 0 && CallDataFile(Btr::BeginTransaction) != Btr::Success)
+                        _exit(5);
                     const ContactRecord r = RecordOf({QStringLiteral("Crash %1 %2").arg(round).arg(i), "", "Crash Co"});
                     if (Write(Btr::Insert, r) != Btr::Success)
                         _exit(2);
@@ -439,6 +459,8 @@ private Q_SLOTS:
                                        || Write(Btr::Update, RecordOf({QStringLiteral("Renamed %1 %2").arg(round).arg(i)}))
                                               != Btr::Success))
                         _exit(4);
+                    if (i % 4 == 3 && CallDataFile(Btr::EndTransaction) != Btr::Success)
+                        _exit(6);
                 }
             }
             QTest::qWait(0);
