@@ -652,7 +652,12 @@ short SearchEntries(const char* posBlock, const SearchText::Query& query, int li
     if (f == nullptr)
         return Btr::FileNotOpen;
     // The walk of Get Next stays where it stood: the search uses statements of its own.
-    return StatusOf(f->search->Find(query, limit, records, count));
+    const int rc = f->search->Find(query, limit, records, count);
+    // Inside a transaction the search first writes the index's deferred part; after a failure
+    // part of it may be written, and the transaction is given up like after any failed write.
+    if (rc != SQLITE_OK && f->transaction)
+        f->transactionLost = true;
+    return StatusOf(rc);
 }
 
 short WBtrvStop()

@@ -138,7 +138,9 @@ short BuildSearchIndex(const char* posBlock);
 
 /// The entries of the open data file whose words match query (SearchText::BuildQuery): the
 /// 2000-byte records of the first limit of them in key order, and the count of all. Leaves
-/// the current record and the position as they were. Returns 0, or the status of a failed read.
+/// the current record and the position as they were. Inside a transaction it sees the
+/// transaction's writes, and a failure gives the transaction up as a failed write does.
+/// Returns 0, or the status of the failure.
 short SearchEntries(const char* posBlock, const SearchText::Query& query, int limit,
                     std::vector<std::string>* records, std::int64_t* count);
 
