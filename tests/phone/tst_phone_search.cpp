@@ -8,6 +8,7 @@
 #include "SearchWindow.h"
 #include "TestFiles.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -176,6 +177,34 @@ private Q_SLOTS:
             QVERIFY(w->isVisible());
         });
         QCOMPARE(SaveOp, short(0));
+    }
+
+    void newCategoryIsAskedAboutFirst_data()
+    {
+        QTest::addColumn<bool>("add");
+        QTest::newRow("added, then the search") << true;
+        QTest::newRow("entered again, no search") << false;
+    }
+    void newCategoryIsAskedAboutFirst()
+    {
+        QFETCH(bool, add);
+        m_phone->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_phone.get());
+        m_phone->Combo1->setFocus();
+        m_phone->Combo1->setEditText(QStringLiteral("Golf"));
+        MsgBoxSeam::QueueAnswer(add ? kAnswerYes : kAnswerNo);
+        bool opened = false;
+        QTimer::singleShot(0, this, [&opened] {
+            if (auto* w = qobject_cast<SearchWindow*>(QApplication::activeModalWidget())) {
+                opened = true;
+                w->reject();
+            }
+        });
+        QTest::keyClick(m_phone.get(), Qt::Key_F, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Add a new category?"});
+        QCOMPARE(opened, add);
+        QCOMPARE(m_phone->Combo1->findText(QStringLiteral("Golf")) >= 0, add);
     }
 
     void helpKeyOpensTheSearchTopic()
