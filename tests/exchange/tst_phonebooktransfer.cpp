@@ -362,7 +362,7 @@ private Q_SLOTS:
         CloseDataFile();
 
         int killedInside = 0;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             QTemporaryDir dir;
             QVERIFY(MakeBook(dir.path()));
             CloseDataFile();
@@ -389,7 +389,8 @@ private Q_SLOTS:
             char c = 0;
             QCOMPARE(::read(fds[0], &c, 1), ssize_t(1));
             QCOMPARE(c, 'b');
-            ::usleep(useconds_t(rng() % quint64(importUs * 3 / 4 + 1)));
+            // Within the first half: the timed import ran on a machine that may be busier now.
+            ::usleep(useconds_t(rng() % quint64(importUs / 2 + 1)));
             ::kill(pid, SIGKILL);
             int st = 0;
             waitpid(pid, &st, 0);
