@@ -62,16 +62,6 @@ class TestInstance : public QObject {
         return socket.waitForConnected(1000);
     }
 
-    QByteArrayList Dials() const
-    {
-        QByteArrayList dials;
-        for (const QByteArray& command : m_modem->commands) {
-            if (command.startsWith("ATDT"))
-                dials << command;
-        }
-        return dials;
-    }
-
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(QFileInfo(Bin(QStringLiteral("KRO_PHON"))).isExecutable(), "build KRO_PHON first"); }
     void init()
@@ -121,7 +111,7 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QVERIFY(m_modem->received.isEmpty());
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(Dials(), dialed, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_modem->Dials(), dialed, 20000);
         }
         QCOMPARE(first->state(), QProcess::Running);
     }
@@ -144,7 +134,7 @@ private Q_SLOTS:
         QProcess* third = Start(book, {QStringLiteral("tel:5550123")});
         QVERIFY(third->waitForFinished(20000));
         QCOMPARE(third->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(Dials(), QByteArrayList{"ATDT5550123;"}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_modem->Dials(), QByteArrayList{"ATDT5550123;"}, 20000);
         QCOMPARE(next->state(), QProcess::Running);
     }
 

@@ -85,17 +85,6 @@ class TestPhoneTel : public QObject {
 
     QString Desktop(const QString& name) const { return m_desktop.filePath(name); }
 
-    // The dial commands the modem took.
-    QByteArrayList Dials() const
-    {
-        QByteArrayList dials;
-        for (const QByteArray& command : m_modem->commands) {
-            if (command.startsWith("ATDT"))
-                dials << command;
-        }
-        return dials;
-    }
-
 private Q_SLOTS:
     // The desktop of this run: our own entry for tel: links as the default, and a fake
     // dialer beside it that writes down the link it was started on. GIO reads the desktop
@@ -217,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(m_phone->tLName->text(), lastName);
         QCOMPARE(m_phone->tPhone[0]->text(), phone0);
         QCOMPARE(m_closer->struckBoxes, dialedBox >= 0 ? QList<int>{dialedBox} : QList<int>{});
-        QCOMPARE(Dials(), dialed.isEmpty() ? QByteArrayList{} : QByteArrayList{dialed});
+        QCOMPARE(m_modem->Dials(), dialed.isEmpty() ? QByteArrayList{} : QByteArrayList{dialed});
         // A shown entry is the found one a Save replaces, marked in the lists as a pick marks it.
         if (lastName != QStringLiteral("typed") && !lastName.isEmpty()) {
             QCOMPARE(SaveOp, short(Btr::Update));
@@ -241,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(MsgBoxSeam::TakeShown(),
                  QStringList{"The number 5552222 was not dialed: close the call or the window open in KRO_PHON first."});
         QCOMPARE(m_phone->tLName->text(), QStringLiteral("typed"));
-        QVERIFY(Dials().isEmpty());
+        QVERIFY(m_modem->Dials().isEmpty());
     }
 
     // No modem on either port: after "Modem not connected." the number goes, on Yes, to the

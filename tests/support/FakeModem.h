@@ -148,6 +148,17 @@ public:
     QByteArray received;
     /// The commands the modem took, each without its carriage return, in order.
     QByteArrayList commands;
+
+    /// The dial commands among them ("ATDT..."), in order.
+    QByteArrayList Dials() const
+    {
+        QByteArrayList dials;
+        for (const QByteArray& command : commands) {
+            if (command.startsWith("ATDT"))
+                dials << command;
+        }
+        return dials;
+    }
     /// The result code the modem sends once it has dialed; empty for none (the wait goes on).
     QByteArray dialAnswer = "OK";
     /// Runs after each dial command has been echoed and answered.
