@@ -5,8 +5,11 @@
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+# Programs a test starts besides the one in $app_pid, ended with it.
+pids=()
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
