@@ -24,18 +24,28 @@ namespace {
 constexpr std::chrono::milliseconds kWaitForListening = std::chrono::seconds(10);
 constexpr std::chrono::milliseconds kRetryListening = std::chrono::milliseconds(100);
 
-// Hands message to the program that holds the data file, trying again until it listens.
-bool HandToHolder(const QString& name, const QString& message)
+// For a start that found the data file held: hands message to the program that holds it,
+// trying again until it listens, or opens the file after all. Two starts at once can each find
+// the file held by the other's open under way, and both then give way; trying the file again
+// lets one of them take it. Returns whether the message was handed over; false with the file
+// open when this program holds it now, and false with it closed when neither came to be.
+bool HandToHolderOrOpen(const QString& name, const QString& message, bool* opened)
 {
+    *opened = false;
     const QDeadlineTimer deadline(kWaitForListening);
     while (!deadline.hasExpired()) {
         if (HandToRunningInstance(name, message, std::chrono::milliseconds(deadline.remainingTime())))
             return true;
         QThread::msleep(kRetryListening.count());
+        if (OpenDataFile(false)) {
+            *opened = true;
+            return false;
+        }
+        if (Status != Btr::FileLocked)
+            return false;
     }
     return false;
 }
-
 }  // namespace
 
 bool HasGraphicalDisplay()
@@ -83,11 +93,16 @@ int Main(const QStringList& arguments)
     if (!OpenDataFile(false)) {
         // The socket named nobody, yet another program holds the file: it has just opened it
         // (two starts at once), or it is one whose socket was removed. The file's lock decides.
-        if (Status == Btr::FileLocked && HandToHolder(socketName, link))
+        if (Status != Btr::FileLocked)
+            return 1;
+        bool opened = false;
+        if (HandToHolderOrOpen(socketName, link, &opened))
             return 0;
-        if (Status == Btr::FileLocked)
-            ShowStatus();
-        return 1;
+        if (!opened) {
+            if (Status == Btr::FileLocked)
+                ShowStatus();
+            return 1;
+        }
     }
     // Whatever listens on the socket now is a crashed program's leftover: this program holds
     // the data file, so no other of this phone book is running.
