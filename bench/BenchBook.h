@@ -50,20 +50,23 @@ inline bool OpenBook(const QString& path, const char* what,
 }
 
 /// OpenBook with contacts contacts shaped like users' books (BookContacts, kSeed), whose side
-/// files, when the book is new, a re-index writes. The data file is left open. Returns false
-/// after a message.
+/// files a re-index writes when the NAMES list does not hold an entry line for each contact:
+/// the book is new, or a benchmark that made it left the side files with their headings only.
+/// The data file is left open. Returns false after a message.
 inline bool OpenListedBook(const QString& path, int contacts)
 {
-    const bool fresh = !QFile::exists(QDir(path).filePath(QStringLiteral("Kro_Phon.dta")));
     const QByteArray what = QByteArray::number(contacts) + " contacts";
     if (!OpenBook(path, what.constData(), [&](const std::function<void(ContactRecord&)>& take) {
             BookContacts(contacts, kSeed, take);
         }))
         return false;
-    if (!fresh)
-        return true;
     NameLists lists;
     lists.LoadLists();
+    const NameListModel& names = lists.Out[kNamesList];
+    if (names.Count() - qsizetype(names.HeadingRows().size()) == contacts)
+        return true;
+    std::printf("writing the side files of %s...\n", what.constData());
+    std::fflush(stdout);
     lists.RebuildLists();
     lists.ListsChanged = true;
     QString error;

@@ -154,8 +154,7 @@ int main(int argc, char* argv[])
     QString error;
 
     std::printf("a book of 100,000 contacts shaped like users' books (seed %u)\n", bench::kSeed);
-    if (!bench::OpenBook(base.filePath(QStringLiteral("book-100k")), "100,000 contacts",
-                         [&](const Take& take) { bench::BookContacts(100000, bench::kSeed, take); }))
+    if (!bench::OpenListedBook(base.filePath(QStringLiteral("book-100k")), 100000))
         return 1;
     Reindex small;
     {
@@ -191,8 +190,7 @@ int main(int argc, char* argv[])
 
     if (million) {
         std::printf("a book of 1,000,000 contacts shaped like users' books (seed %u)\n", bench::kSeed);
-        if (!bench::OpenBook(base.filePath(QStringLiteral("book-1m")), "1,000,000 contacts (some minutes)",
-                             [&](const Take& take) { bench::BookContacts(1000000, bench::kSeed, take); }))
+        if (!bench::OpenListedBook(base.filePath(QStringLiteral("book-1m")), 1000000))
             return 1;
         NameLists big;
         big.LoadLists();
