@@ -52,21 +52,6 @@ private:
     Phone* m_phone;
 };
 
-short Insert(const QString& last, const QString& first, const QString& phone1, const QString& phone2,
-             const QString& fax)
-{
-    ContactRecord r;
-    r.Set(Field::LastName, last);
-    r.Set(Field::FirstName, first);
-    r.Set(Field::Business, QStringLiteral("//"));
-    r.Set(Field::Phone1, phone1);
-    r.Set(Field::Phone2, phone2);
-    r.Set(Field::Fax, fax);
-    QByteArray key = r.Key();
-    unsigned short length = ContactRecord::kSize;
-    return btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), short(key.size()), 0);
-}
-
 bool WriteExecutable(const QString& path, const QByteArray& text)
 {
     return Write(path, text) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -121,10 +106,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_fixture.Open());
         MsgBoxSeam::Begin();
-        QCOMPARE(Insert("Smith", "Anna", "(555) 123-4567", "555-0199", ""), Btr::Success);
-        QCOMPARE(Insert("Jones", "Bob", "555-2222", "+1 555 123 4567", ""), Btr::Success);
-        QCOMPARE(Insert("Brown", "Carl", "", "0201 123456", ""), Btr::Success);
-        QCOMPARE(Insert("Doe", "Jane", "555-3333", "", "555-9876"), Btr::Success);
+        QCOMPARE(InsertContact("Smith", "Anna", QStringLiteral("//"), {}, "(555) 123-4567", "555-0199", ""), Btr::Success);
+        QCOMPARE(InsertContact("Jones", "Bob", QStringLiteral("//"), {}, "555-2222", "+1 555 123 4567", ""), Btr::Success);
+        QCOMPARE(InsertContact("Brown", "Carl", QStringLiteral("//"), {}, "", "0201 123456", ""), Btr::Success);
+        QCOMPARE(InsertContact("Doe", "Jane", QStringLiteral("//"), {}, "555-3333", "", "555-9876"), Btr::Success);
         m_modem = std::make_unique<FakeModem>();
         QVERIFY(m_modem->Open());
         qputenv("KRO_PHON_COM1", m_modem->Device().toLocal8Bit());

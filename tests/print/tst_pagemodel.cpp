@@ -7,13 +7,13 @@
 namespace {
 
 // "H2" is a heading of one line 2 high, "E1,1,3" an entry of three lines 1, 1 and 3 high.
-std::vector<PageModel::Block> Blocks(const QStringList& specs)
+std::vector<PageModel::Block> Blocks(const QStringList& shapes)
 {
     std::vector<PageModel::Block> blocks;
-    for (const QString& spec : specs) {
+    for (const QString& shape : shapes) {
         PageModel::Block& b = blocks.emplace_back();
-        b.heading = spec.startsWith(u'H');
-        for (const QString& h : spec.mid(1).split(u','))
+        b.heading = shape.startsWith(u'H');
+        for (const QString& h : shape.mid(1).split(u','))
             b.lineHeights.push_back(h.toDouble());
     }
     return blocks;

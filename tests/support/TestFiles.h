@@ -42,7 +42,8 @@ inline bool MarkListsCurrent(const QString& dir)
 
 /// Inserts a contact into the open data file through the program's position block.
 inline short InsertContact(const QString& last, const QString& first, const QString& business = QStringLiteral("//"),
-                           const QString& cls = {}, const QString& phone = {})
+                           const QString& cls = {}, const QString& phone = {}, const QString& phone2 = {},
+                           const QString& fax = {})
 {
     ContactRecord r;
     r.Set(Field::LastName, last);
@@ -50,6 +51,8 @@ inline short InsertContact(const QString& last, const QString& first, const QStr
     r.Set(Field::Business, business);
     r.Set(Field::Class, cls);
     r.Set(Field::Phone1, phone);
+    r.Set(Field::Phone2, phone2);
+    r.Set(Field::Fax, fax);
     QByteArray key = r.Key();
     unsigned short length = ContactRecord::kSize;
     return btrcall(Btr::Insert, PosBlock, r.Data(), &length, key.data(), short(key.size()), 0);
