@@ -455,31 +455,46 @@ int ListBuilder::Run::CompareLines(const Prefix& pa, QByteArrayView a, const Pre
     return upper ? CompareUpper(a, b) : ListRules::Compare(a, b);
 }
 
-bool ListBuilder::Run::TopLess(int chunk, const Prefix& keyPrefix, QByteArrayView key) const
+const QByteArray& ListBuilder::Run::TopLine(int chunk) const
 {
     const Chunk& ch = m_chunks[size_t(chunk)];
-    return CompareLines(ch.prefixes[size_t(ch.top)], ch.lines[ch.top], keyPrefix, key, m_upper) < 0;
+    return ch.lines[ch.top];
 }
 
-// Of two chunks (or -1 for none), the one whose largest line is larger; the first on a tie.
-int ListBuilder::Run::Larger(int a, int b) const
+bool ListBuilder::Run::TopLess(const Node& node, const Prefix& keyPrefix, QByteArrayView key) const
 {
-    if (a < 0 || b < 0)
-        return std::max(a, b);
-    const Chunk& cb = m_chunks[size_t(b)];
-    return TopLess(a, cb.prefixes[size_t(cb.top)], cb.lines[cb.top]) ? b : a;
+    if (node.topPrefix != keyPrefix)
+        return node.topPrefix < keyPrefix;
+    return CompareLines(node.topPrefix, TopLine(node.top), keyPrefix, key, m_upper) < 0;
+}
+
+// Of two parts, the one whose largest line is larger (a part without lines is the smaller);
+// the first on a tie.
+const ListBuilder::Run::Node& ListBuilder::Run::Larger(const Node& a, const Node& b) const
+{
+    if (a.top < 0 || b.top < 0)
+        return a.top < 0 ? b : a;
+    return TopLess(a, b.topPrefix, TopLine(b.top)) ? b : a;
 }
 
 void ListBuilder::Run::Pull(size_t node)
 {
     const Node& l = m_tree[2 * node];
     const Node& r = m_tree[2 * node + 1];
-    m_tree[node] = Node{l.count + r.count, Larger(l.top, r.top)};
+    const Node& larger = Larger(l, r);
+    m_tree[node] = Node{l.count + r.count, larger.top, larger.topPrefix};
 }
 
 void ListBuilder::Run::SetLeaf(size_t c)
 {
-    m_tree[m_leaves + c] = c < m_chunks.size() ? Node{int(m_chunks[c].lines.size()), int(c)} : Node{};
+    if (c >= m_chunks.size()) {
+        m_tree[m_leaves + c] = Node{};
+        return;
+    }
+    // A chunk just made holds no line yet: its leaf is set again once it does.
+    const Chunk& chunk = m_chunks[c];
+    m_tree[m_leaves + c] = chunk.lines.isEmpty() ? Node{0, int(c)}
+                                                 : Node{int(chunk.lines.size()), int(c), chunk.prefixes[size_t(chunk.top)]};
 }
 
 void ListBuilder::Run::Rebuild()
@@ -545,7 +560,7 @@ int ListBuilder::Run::OffsetOf(size_t c) const
 size_t ListBuilder::Run::FirstChunkNotLess(size_t node, size_t lo, size_t hi, size_t from, const Prefix& keyPrefix,
                                            QByteArrayView key) const
 {
-    if (hi <= from || m_tree[node].top < 0 || (lo >= from && TopLess(m_tree[node].top, keyPrefix, key)))
+    if (hi <= from || m_tree[node].top < 0 || (lo >= from && TopLess(m_tree[node], keyPrefix, key)))
         return m_chunks.size();
     if (node >= m_leaves)
         return lo;
@@ -600,9 +615,20 @@ bool ListBuilder::Run::Insert(int i, const QByteArray& line, bool upper)
         inOrder = notAfter(chunk, i, m_chunks[c + 1], 0);
 
     if (chunk.lines.size() <= 2 * kChunk) {
+        // Every part above the chunk holds one line more. Its largest line changes only where
+        // the new line is larger still, and from the first part where it is not, above none.
         SetLeaf(c);
-        for (size_t node = (m_leaves + c) / 2; node >= 1; node /= 2)
-            Pull(node);
+        const Node& leaf = m_tree[m_leaves + c];
+        bool larger = chunk.top == i;
+        for (size_t node = (m_leaves + c) / 2; node >= 1; node /= 2) {
+            Node& part = m_tree[node];
+            ++part.count;
+            larger = larger && (part.top == int(c) || TopLess(part, leaf.topPrefix, TopLine(int(c))));
+            if (larger) {
+                part.top = int(c);
+                part.topPrefix = leaf.topPrefix;
+            }
+        }
         return inOrder;
     }
     Chunk tail{chunk.lines.sliced(kChunk), std::vector<Prefix>(chunk.prefixes.begin() + kChunk, chunk.prefixes.end())};

@@ -183,17 +183,20 @@ private:
             std::vector<Prefix> prefixes;
             int top = 0;  // the index of its largest line
         };
-        // A part of the run in the tree: its count of lines and the chunk holding its largest
-        // line (-1 for a part past the last chunk).
+        // A part of the run in the tree: its count of lines, the chunk holding its largest
+        // line (-1 for a part past the last chunk) and that line's prefix, so that a search
+        // down the tree reaches for a chunk only when the prefixes tie.
         struct Node {
             int count = 0;
             int top = -1;
+            Prefix topPrefix{};
         };
         static Prefix PrefixOf(QByteArrayView line, bool upper);
         static int CompareLines(const Prefix& pa, QByteArrayView a, const Prefix& pb, QByteArrayView b, bool upper);
 
-        bool TopLess(int chunk, const Prefix& keyPrefix, QByteArrayView key) const;
-        int Larger(int a, int b) const;
+        const QByteArray& TopLine(int chunk) const;
+        bool TopLess(const Node& node, const Prefix& keyPrefix, QByteArrayView key) const;
+        const Node& Larger(const Node& a, const Node& b) const;
         void Pull(size_t node);
         void SetLeaf(size_t c);
         void Rebuild();
