@@ -890,13 +890,13 @@ void ListBuilder::Add(const QByteArray& line, const QByteArray& heading)
     InsertAt(at, line);
 }
 
-Lines ListBuilder::Take()
+Lines ListBuilder::Take(qsizetype spare)
 {
     Lines lines;
     qsizetype size = qsizetype(m_fixed.size());
     for (const Run& run : m_runs)
         size += run.Size();
-    lines.reserve(size);
+    lines.reserve(size + spare);
     for (size_t k = 0; k < m_fixed.size(); ++k) {
         lines.append(std::move(m_fixed[k]));
         m_runs[k].MoveInto(lines);

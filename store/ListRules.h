@@ -144,8 +144,8 @@ public:
     /// Files one entry line under heading, as the list's placing rule does.
     void Add(const QByteArray& line, const QByteArray& heading);
 
-    /// The lines in list order.
-    Lines Take();
+    /// The lines in list order, with room for spare lines more.
+    Lines Take(qsizetype spare = 0);
 
     /// How many entry lines the start removed.
     int Removed() const { return m_removed; }

@@ -93,8 +93,14 @@ Lines NameListModel::BeginReplace()
 
 void NameListModel::EndReplace(Lines lines)
 {
+    std::vector<int> headingRows = ListRules::HeadingRows(lines);
+    EndReplace(std::move(lines), std::move(headingRows));
+}
+
+void NameListModel::EndReplace(Lines lines, std::vector<int> headingRows)
+{
     m_lines = std::move(lines);
     m_lines.reserve(m_lines.size() + kSpareLines);
-    m_headingRows = ListRules::HeadingRows(m_lines);
+    m_headingRows = std::move(headingRows);
     endResetModel();
 }

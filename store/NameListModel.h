@@ -54,6 +54,8 @@ public:
     /// Takes all lines out for a replacement; the views see nothing until EndReplace.
     Lines BeginReplace();
     void EndReplace(Lines lines);
+    /// EndReplace for lines whose heading rows were found already (in another thread).
+    void EndReplace(Lines lines, std::vector<int> headingRows);
 
 private:
     Lines m_lines;

@@ -319,16 +319,16 @@ NameLists::Rebuilt NameLists::RebuildLists()
     std::thread names([&] {
         std::vector<Head> batch;
         std::vector<Company> forward;
-        // The filed lines share big blocks, which go whole once the lists are packed.
-        LineBlock block(1 << 20);
+        // The lines of each list share big blocks of their own, which go whole with the list.
+        std::array<LineBlock, 3> blocks = {LineBlock(1 << 20), LineBlock(1 << 20), LineBlock(1 << 20)};
         while (heads.Pop(&batch)) {
             for (const Head& head : batch) {
                 EntryLines e = LinesOf(head.data());
-                builders[kNamesList].Add(block.Add({}, e.names), e.namesHeading);
+                builders[kNamesList].Add(blocks[kNamesList].Add({}, e.names), e.namesHeading);
                 if (!e.classLine.isEmpty())
-                    builders[kClassList].Add(block.Add({}, e.classLine), e.classHeading);
+                    builders[kClassList].Add(blocks[kClassList].Add({}, e.classLine), e.classHeading);
                 if (!e.companyLine.isEmpty())
-                    forward.emplace_back(block.Add({}, e.companyLine), std::move(e.companyHeading));
+                    forward.emplace_back(blocks[kCompanyList].Add({}, e.companyLine), std::move(e.companyHeading));
             }
             companies.Push(std::move(forward));
         }
@@ -373,21 +373,26 @@ NameLists::Rebuilt NameLists::RebuildLists()
             Out[k].EndReplace(std::move(old[k]));
         return rebuilt;
     }
-    // The old lines go first, so that the rebuilt ones, packed, take about the room they took.
+    // The old lines go first, so that the rebuilt ones take about the room they took.
     old = {};
-    // Each list is packed in a thread of its own: the filed lines lie scattered through memory,
-    // and at 1,000,000 entries packing the three one after another took 0.4 s.
-    std::array<Lines, 3> packed;
+    // Each list is taken out of its builder, and its headings found, in a thread of its own:
+    // at 1,000,000 entries the three one after another took a tenth of a second.
+    std::array<Lines, 3> lines;
+    std::array<std::vector<int>, 3> headingRows;
     {
-        std::array<std::thread, 2> packing;
-        for (size_t k = 0; k < packing.size(); ++k)
-            packing[k] = std::thread([&packed, &builders, k] { packed[k] = Packed(builders[k].Take()); });
-        packed[2] = Packed(builders[2].Take());
-        for (std::thread& t : packing)
+        const auto take = [&](size_t k) {
+            lines[k] = builders[k].Take(NameListModel::kSpareLines);
+            headingRows[k] = HeadingRows(lines[k]);
+        };
+        std::array<std::thread, 2> taking;
+        for (size_t k = 0; k < taking.size(); ++k)
+            taking[k] = std::thread(take, k);
+        take(2);
+        for (std::thread& t : taking)
             t.join();
     }
     for (size_t k = 0; k < 3; ++k)
-        Out[k].EndReplace(std::move(packed[k]));
+        Out[k].EndReplace(std::move(lines[k]), std::move(headingRows[k]));
     // The filing threads freed what they built in their own heaps.
     GiveBackFreedMemory();
     // Every list now holds every entry of the file, whatever its side file held, and the
