@@ -309,16 +309,16 @@ NameLists::Rebuilt NameLists::RebuildLists()
     for (const ListBuilder& b : builders)
         changed |= b.Removed() > 0;
 
-    // Three threads in a row: this one reads the data file, the next makes the entries' lines
-    // and files them in the NAMES and Class lists, the last files them in the Company list.
+    // Four threads: this one reads the data file; the next makes the entries' lines and files
+    // them in the NAMES list; the last two file them in the Class list and the Company list.
     // Each list's builder is touched by one thread only, the list models by none of them.
     using Head = std::array<char, kListedBytes>;
-    using Company = std::pair<QByteArray, QByteArray>;  // line, heading
+    using Filed = std::pair<QByteArray, QByteArray>;  // line, heading
     BatchQueue<Head> heads;
-    BatchQueue<Company> companies;
+    std::array<BatchQueue<Filed>, 2> forwarded;  // to the Class list and the Company list
     std::thread names([&] {
         std::vector<Head> batch;
-        std::vector<Company> forward;
+        std::array<std::vector<Filed>, 2> forward;
         // The lines of each list share big blocks of their own, which go whole with the list.
         std::array<LineBlock, 3> blocks = {LineBlock(1 << 20), LineBlock(1 << 20), LineBlock(1 << 20)};
         while (heads.Pop(&batch)) {
@@ -326,49 +326,61 @@ NameLists::Rebuilt NameLists::RebuildLists()
                 EntryLines e = LinesOf(head.data());
                 builders[kNamesList].Add(blocks[kNamesList].Add({}, e.names), e.namesHeading);
                 if (!e.classLine.isEmpty())
-                    builders[kClassList].Add(blocks[kClassList].Add({}, e.classLine), e.classHeading);
+                    forward[0].emplace_back(blocks[kClassList].Add({}, e.classLine), std::move(e.classHeading));
                 if (!e.companyLine.isEmpty())
-                    forward.emplace_back(blocks[kCompanyList].Add({}, e.companyLine), std::move(e.companyHeading));
+                    forward[1].emplace_back(blocks[kCompanyList].Add({}, e.companyLine), std::move(e.companyHeading));
             }
-            companies.Push(std::move(forward));
+            for (size_t q = 0; q < 2; ++q)
+                forwarded[q].Push(std::move(forward[q]));
         }
-        companies.Close();
+        for (BatchQueue<Filed>& queue : forwarded)
+            queue.Close();
     });
-    std::thread company([&] {
-        std::vector<Company> batch;
-        while (companies.Pop(&batch)) {
-            for (const auto& [line, heading] : batch)
-                builders[kCompanyList].Add(line, heading);
-        }
-    });
+    std::array<std::thread, 2> filers;
+    for (size_t q = 0; q < 2; ++q) {
+        filers[q] = std::thread([&, q] {
+            ListBuilder& builder = builders[q == 0 ? kClassList : kCompanyList];
+            std::vector<Filed> batch;
+            while (forwarded[q].Pop(&batch)) {
+                for (const auto& [line, heading] : batch)
+                    builder.Add(line, heading);
+            }
+        });
+    }
 
     Rebuilt rebuilt;
     std::vector<Head> batch;
     batch.reserve(kBatch);
-    KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
+    ContactRecord last;  // the last record read, for the message when the reading stops
     MapWholeFile(PosBlock, true);
-    Status = CallDataFile(Btr::GetFirst);
-    while (Status == Btr::Success) {
-        batch.emplace_back();
-        std::memcpy(batch.back().data(), RecordBuffer.Data(), kListedBytes);
-        if (batch.size() == kBatch) {
-            heads.Push(std::move(batch));
-            batch.reserve(kBatch);
-        }
-        ++rebuilt.filed;
-        Status = CallDataFile(Btr::GetNext);
-    }
-    rebuilt.status = Status;
+    const short status = ReadAllRecords(
+        PosBlock,
+        [&](const char* record) {
+            batch.emplace_back();
+            std::memcpy(batch.back().data(), record, kListedBytes);
+            if (batch.size() == kBatch) {
+                std::memcpy(last.Data(), batch.back().data(), kListedBytes);
+                heads.Push(std::move(batch));
+                batch.reserve(kBatch);
+            }
+            ++rebuilt.filed;
+        },
+        RecordOrder::Key);
+    // The walk ends as Get Next ends it, at the end of the file.
+    Status = rebuilt.status = status == Btr::Success ? Btr::EndOfFile : status;
+    if (!batch.empty())
+        std::memcpy(last.Data(), batch.back().data(), kListedBytes);
     heads.Push(std::move(batch));
     MapWholeFile(PosBlock, false);
     heads.Close();
     names.join();
-    company.join();
+    for (std::thread& t : filers)
+        t.join();
     ReleaseCache(PosBlock);
 
     if (!rebuilt.Complete()) {
         if (rebuilt.filed > 0)
-            rebuilt.lastName = NameText(RecordBuffer);
+            rebuilt.lastName = NameText(last);
         for (size_t k = 0; k < 3; ++k)
             Out[k].EndReplace(std::move(old[k]));
         return rebuilt;

@@ -568,7 +568,7 @@ short LastChange(const char* posBlock, std::int64_t* unixMs)
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? Btr::Success : StatusOf(rc);
 }
 
-short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take)
+short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take, RecordOrder order)
 {
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
     if (f == nullptr)
@@ -576,7 +576,8 @@ short ReadAllRecords(char* posBlock, const std::function<void(const char* record
     StopWalk(*f);
     Flags(posBlock) = 0;
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(f->db, "SELECT rec FROM contact", -1, &s, nullptr);
+    const char* const sql = order == RecordOrder::Key ? "SELECT rec FROM contact ORDER BY key" : "SELECT rec FROM contact";
+    int rc = sqlite3_prepare_v2(f->db, sql, -1, &s, nullptr);
     short status = Btr::Success;
     while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         const void* rec = sqlite3_column_blob(s, 0);

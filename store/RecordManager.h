@@ -105,11 +105,16 @@ short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short*
 /// changed since this was first recorded in it. Returns 0, or the status of a failed read.
 short LastChange(const char* posBlock, std::int64_t* unixMs);
 
-/// Hands every record of the open data file to take (its 2000 bytes), in the order the
-/// file stores them rather than in key order: one pass over the file's pages, where a walk by
-/// key reads a page for nearly every record of a large book. Leaves no record current. Returns
-/// 0, or the status that ended the reading (records handed on before it stay handed on).
-short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take);
+enum class RecordOrder { Stored, Key };
+
+/// Hands every record of the open data file to take (its 2000 bytes, where the engine holds
+/// them, valid during the call). In the order the file stores them (Stored): one pass over the
+/// file's pages, where a walk by key reads a page for nearly every record of a large book. In
+/// key order (Key), as Get First and Get Next walk, without copying each record out. Leaves
+/// no record current. Returns 0, or the status that ended the reading (records handed on
+/// before it stay handed on).
+short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take,
+                     RecordOrder order = RecordOrder::Stored);
 
 /// Gives back the memory the open data file's cache holds for pages read before, as after a
 /// walk through the whole file. Returns 0, or FileNotOpen.
