@@ -184,6 +184,22 @@ private Q_SLOTS:
         });
         QCOMPARE(m_db.Walk(), expected);
         QCOMPARE(expected.last(), Record("\xC9mile", "X").left(60));
+        // Read whole, in key order the records come as the walk gives them, byte for byte;
+        // in stored order each of them once.
+        QList<QByteArray> records;
+        for (const QByteArray& key : expected)
+            records.append(Record(key.left(30), "X"));
+        for (const RecordOrder order : {RecordOrder::Key, RecordOrder::Stored}) {
+            QList<QByteArray> read;
+            QCOMPARE(ReadAllRecords(
+                         m_db.pos, [&](const char* rec) { read.append(QByteArray(rec, Btr::kRecordSize)); }, order),
+                     Btr::Success);
+            if (order == RecordOrder::Stored)
+                std::sort(read.begin(), read.end(), [&](const QByteArray& a, const QByteArray& b) {
+                    return records.indexOf(a) < records.indexOf(b);
+                });
+            QCOMPARE(read, records);
+        }
     }
 
     void duplicateKeys()
