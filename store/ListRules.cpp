@@ -727,7 +727,8 @@ ListBuilder::ListBuilder(ListIndex list, const Lines& lines, Entries entries)
             else
                 ++m_removed;
         } else {
-            m_fixed.push_back(lines[i]);
+            // A copy of its own: a line of a side file holds the whole file's block.
+            m_fixed.emplace_back(lines[i].constData(), lines[i].size());
             kept.emplace_back();
         }
     }

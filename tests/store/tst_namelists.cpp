@@ -358,6 +358,36 @@ private Q_SLOTS:
                  Btr::NoCurrentRecord);
     }
 
+    // The rebuilt lists hold nothing of the side files read at start: a line of one holds the
+    // whole file's bytes, headings included.
+    void rebuildLetsTheSideFilesGo()
+    {
+        QCOMPARE(InsertContact("Cole", "Cy", "Cogs Inc//1 Road", "Work"), Btr::Success);
+        QCOMPARE(InsertContact("adams", "", "A//", "Family"), Btr::Success);
+        QString error;
+        {
+            NameLists written;
+            written.LoadLists();
+            written.RebuildLists();
+            QVERIFY2(written.SaveLists(&error), qPrintable(error));
+        }
+        NameLists lists;
+        QVERIFY(lists.LoadLists());
+        // The block a line's bytes lie in (reading it does not detach the line).
+        const auto block = [](const QByteArray& line) { return const_cast<QByteArray&>(line).data_ptr().d_ptr(); };
+        std::array<QByteArray, 3> read;  // a line of each file as read, which holds its bytes
+        for (size_t k = 0; k < 3; ++k)
+            read[k] = lists.Out[k].Line(0);
+        QVERIFY(lists.RebuildLists().Complete());
+        for (size_t k = 0; k < 3; ++k) {
+            QVERIFY(lists.Out[k].Count() > 1);
+            for (const QByteArray& line : lists.Out[k].AllLines()) {
+                for (const QByteArray& old : read)
+                    QVERIFY2(block(line) != block(old), line.constData());
+            }
+        }
+    }
+
     // A re-index reads the data file through a memory map and gives the map back: kept, it
     // would hold the whole file in the memory the program takes, and a failing disk under it
     // would end the program instead of failing a call.
