@@ -1,5 +1,6 @@
 // KRO_PHON: the phone book. Its one argument, when given, is a tel: link to dial.
 #include "AppMain.h"
+#include "Fonts.h"
 
 #include <QApplication>
 
@@ -13,6 +14,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", kNoDisplayText);
         return 1;
     }
+    // Read while the application object connects to the display.
+    const FontConfigurationAhead fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KRO_PHON"));
     // The installed desktop entry's name: Wayland desktops find the entry's icon and name for

@@ -7,6 +7,7 @@
 // KRO_BENCH_DIR keeps the books between runs, to spare filling them again.
 #include "AppMain.h"
 #include "BenchBook.h"
+#include "Fonts.h"
 #include "Measure.h"
 #include "MessageBox.h"
 #include "Phone.h"
@@ -76,6 +77,7 @@ void PrintPaintedMoment(QWidget*)
 // paint of its main window; then does what then does there.
 int RunProgram(int argc, char* argv[], const QString& dir, const std::function<void(QWidget*)>& then)
 {
+    const FontConfigurationAhead fonts;
     QApplication app(argc, argv);
     qputenv("KRO_PHON_DIR", QFile::encodeName(dir));
     MsgBoxSeam::Begin();

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QtEndian>
 
+#include <fontconfig/fontconfig.h>
+
 #include <map>
 #include <vector>
 
@@ -307,4 +309,14 @@ QFont FontForRatio(const QFont& font, qreal ratio)
         return scalable;
     }
     return font;
+}
+
+FontConfigurationAhead::FontConfigurationAhead()
+    : m_reading([] { FcInit(); })
+{
+}
+
+FontConfigurationAhead::~FontConfigurationAhead()
+{
+    m_reading.join();
 }

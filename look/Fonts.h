@@ -5,6 +5,8 @@
 
 #include <QFont>
 
+#include <thread>
+
 /// "MS Sans Serif" at pt points, or DejaVu Sans when the face is not installed; characters the
 /// face lacks are drawn from DejaVu Sans at the same size. Qt shows the bitmap face only in its
 /// first strike (8 points) and does not embolden it, so text larger than 9 points and bold
@@ -25,3 +27,20 @@ QFont FixedsysFont(qreal pt);
 /// ratio, but spaces the letters for the ratio, so that the text falls apart. Every other
 /// font comes back unchanged: it scales already.
 QFont FontForRatio(const QFont& font, qreal ratio);
+
+/// Reads the system's font configuration (fontconfig's files and its caches of the installed
+/// faces, some 10 ms) in a thread of its own. Made before the application object, so that the
+/// reading runs while that object connects to the display, and Qt's own font lookup, at the
+/// first font the window asks for, finds it done instead of doing it in the window's thread.
+/// Nothing is lost when Qt asks first: fontconfig then reads it for Qt as well. The object
+/// waits for the thread when it goes.
+class FontConfigurationAhead {
+public:
+    FontConfigurationAhead();
+    ~FontConfigurationAhead();
+    FontConfigurationAhead(const FontConfigurationAhead&) = delete;
+    FontConfigurationAhead& operator=(const FontConfigurationAhead&) = delete;
+
+private:
+    std::thread m_reading;
+};
