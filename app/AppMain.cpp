@@ -2,6 +2,7 @@
 #include "AppMain.h"
 
 #include "FreedMemory.h"
+#include "Images.h"
 #include "MessageBox.h"
 #include "NameLists.h"
 #include "Phone.h"
@@ -88,6 +89,8 @@ int Main(const QStringList& arguments)
     const QString socketName = InstanceSocketName(ProgramDir());
     if (HandToRunningInstance(socketName, link))
         return 0;
+    // The letter strip is drawn while the data file is opened and the window built.
+    const LetterStripAhead strip;
     if (!StartRecordManager())
         return 1;
     if (!OpenDataFile(false)) {

@@ -276,7 +276,8 @@ void DrawLetter(Greys* g, int x0, int x1, int height, const QPainterPath& letter
     }
 }
 
-QPixmap DrawLetterStrip(qreal ratio)
+// The strip's pixels; paints on an image only, so that it may run in any thread.
+QImage DrawLetterStripImage(qreal ratio)
 {
     const Scale s{ratio};
     const int width = s.Len(kStripWidth);
@@ -296,7 +297,16 @@ QPixmap DrawLetterStrip(qreal ratio)
         DrawTab(&g, x0, x1, height, s);
         DrawLetter(&g, x0, x1, height, letter, capBox, s);
     }
-    QPixmap strip = QPixmap::fromImage(image);
+    return image;
+}
+
+// The strip LetterStripAhead is drawing, while one lives and its strip is not taken.
+std::future<QImage>* g_stripAhead = nullptr;
+
+QPixmap DrawLetterStrip(qreal ratio)
+{
+    const bool ahead = ratio == 1 && g_stripAhead != nullptr && g_stripAhead->valid();
+    QPixmap strip = QPixmap::fromImage(ahead ? g_stripAhead->get() : DrawLetterStripImage(ratio));
     strip.setDevicePixelRatio(ratio);
     return strip;
 }
@@ -358,4 +368,17 @@ QPixmap LetterMarker(qreal ratio)
 {
     static auto* const markers = new std::map<qreal, const QPixmap*>;
     return Kept(markers, ratio, DrawLetterMarker);
+}
+
+LetterStripAhead::LetterStripAhead()
+    : m_strip(std::async(std::launch::async, DrawLetterStripImage, qreal(1)))
+{
+    g_stripAhead = &m_strip;
+}
+
+LetterStripAhead::~LetterStripAhead()
+{
+    g_stripAhead = nullptr;
+    if (m_strip.valid())
+        m_strip.wait();
 }

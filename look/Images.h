@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
+
+#include <future>
 
 /// The program icon, for the window and the desktop: a telephone handset with a coiled cord
 /// on a raised light grey square, as a 32x32 and a 16x16 pixmap of at most 16 colours each,
@@ -27,6 +30,22 @@ QImage ProgramIconAt(int size);
 /// shows at its size in logical pixels without being stretched. Each ratio's strip is drawn
 /// on the first call for it and kept.
 QPixmap LetterStrip(qreal ratio = 1);
+
+/// Draws the letter strip for ratio 1 in a thread of its own while the object lives, for the
+/// next LetterStrip() to take (waiting for the rest when it comes first): its letters take
+/// some 6 ms, which the window's thread spends meanwhile on the data file and the window's
+/// first controls. Made while the application object lives (the letters are set in one of its
+/// fonts) and gone before it goes; the object waits for the thread when it goes. One at a time.
+class LetterStripAhead {
+public:
+    LetterStripAhead();
+    ~LetterStripAhead();
+    LetterStripAhead(const LetterStripAhead&) = delete;
+    LetterStripAhead& operator=(const LetterStripAhead&) = delete;
+
+private:
+    std::future<QImage> m_strip;
+};
 
 /// The letter marker: a red triangle pointing up that fills 17x10 pixels, on the light grey
 /// ground (192, 192, 192); for a screen of device pixel ratio ratio, drawn like the strip at
