@@ -108,7 +108,6 @@ void Phone::CreateControls()
     Picture1 = new PictureBox(this);
     SingleBorder(Picture1);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Picture1->setPixmap(LetterStrip());
     Picture1->setFocusPolicy(Qt::ClickFocus);
     Place(Picture1, QStringLiteral("Picture1"), TwipsRect(-30, 30, 8760, 495), 120);
 
@@ -198,6 +197,9 @@ void Phone::CreateControls()
     Place(Ptr, QStringLiteral("Ptr"), TwipsRect(15, 360, 255, 150), 0);
 
     SetTabOrder();
+    // The letter strip goes in last: it is drawn in a thread of its own while the controls
+    // above are made (LetterStripAhead).
+    Picture1->setPixmap(LetterStrip());
     // On a scaled screen the faces become scalable ones and the two images are drawn anew at
     // the screen's resolution.
     FollowScreenRatio(this, [this](qreal ratio) {
