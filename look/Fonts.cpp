@@ -18,6 +18,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <clocale>
 #include <map>
 #include <vector>
 
@@ -312,8 +313,12 @@ QFont FontForRatio(const QFont& font, qreal ratio)
 }
 
 FontConfigurationAhead::FontConfigurationAhead()
-    : m_reading([] { FcInit(); })
 {
+    // fontconfig reads the numbers of its files in the locale's way, and the application object
+    // sets the locale from the environment as it starts: set here first, as it will set it, it
+    // does not change under the reading.
+    std::setlocale(LC_ALL, "");
+    m_reading = std::thread([] { FcInit(); });
 }
 
 FontConfigurationAhead::~FontConfigurationAhead()

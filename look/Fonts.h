@@ -32,8 +32,9 @@ QFont FontForRatio(const QFont& font, qreal ratio);
 /// faces, some 10 ms) in a thread of its own. Made before the application object, so that the
 /// reading runs while that object connects to the display, and Qt's own font lookup, at the
 /// first font the window asks for, finds it done instead of doing it in the window's thread.
-/// Nothing is lost when Qt asks first: fontconfig then reads it for Qt as well. The object
-/// waits for the thread when it goes.
+/// Nothing is lost when Qt asks first: fontconfig then reads it for Qt as well. Sets the
+/// locale from the environment first (setlocale(LC_ALL, "")), as the application object would.
+/// The object waits for the thread when it goes.
 class FontConfigurationAhead {
 public:
     FontConfigurationAhead();
