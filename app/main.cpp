@@ -15,8 +15,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     // Read while the application object connects to the display.
-    const FontConfigurationAhead fonts;
+    FontConfigurationAhead fonts;
     QApplication app(argc, argv);
+    fonts.Wait();
     QApplication::setApplicationName(QStringLiteral("KRO_PHON"));
     // The installed desktop entry's name: Wayland desktops find the entry's icon and name for
     // the window by it (X11 ones by the window class, KRO_PHON).

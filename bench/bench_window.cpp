@@ -77,8 +77,9 @@ void PrintPaintedMoment(QWidget*)
 // paint of its main window; then does what then does there.
 int RunProgram(int argc, char* argv[], const QString& dir, const std::function<void(QWidget*)>& then)
 {
-    const FontConfigurationAhead fonts;
+    FontConfigurationAhead fonts;
     QApplication app(argc, argv);
+    fonts.Wait();
     qputenv("KRO_PHON_DIR", QFile::encodeName(dir));
     MsgBoxSeam::Begin();
     FirstPaint probe;

@@ -323,5 +323,11 @@ FontConfigurationAhead::FontConfigurationAhead()
 
 FontConfigurationAhead::~FontConfigurationAhead()
 {
-    m_reading.join();
+    Wait();
+}
+
+void FontConfigurationAhead::Wait()
+{
+    if (m_reading.joinable())
+        m_reading.join();
 }

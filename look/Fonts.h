@@ -34,11 +34,16 @@ QFont FontForRatio(const QFont& font, qreal ratio);
 /// first font the window asks for, finds it done instead of doing it in the window's thread.
 /// Nothing is lost when Qt asks first: fontconfig then reads it for Qt as well. Sets the
 /// locale from the environment first (setlocale(LC_ALL, "")), as the application object would.
-/// The object waits for the thread when it goes.
+/// The object waits for the thread when it goes, unless Wait did.
 class FontConfigurationAhead {
 public:
     FontConfigurationAhead();
     ~FontConfigurationAhead();
+    /// Waits for the reading to end; called once the application object is made, by when it
+    /// has ended as a rule. A thread left ended but not waited for until the program ended
+    /// kept the executable busy for a moment after a kill had ended the program: a file
+    /// written over it at once (an update of the installed program) failed with ETXTBSY.
+    void Wait();
     FontConfigurationAhead(const FontConfigurationAhead&) = delete;
     FontConfigurationAhead& operator=(const FontConfigurationAhead&) = delete;
 
