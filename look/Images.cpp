@@ -276,8 +276,9 @@ void DrawLetter(Greys* g, int x0, int x1, int height, const QPainterPath& letter
     }
 }
 
-// The strip's pixels; paints on an image only, so that it may run in any thread.
-QImage DrawLetterStripImage(qreal ratio)
+}  // namespace
+
+QImage LetterStripImage(qreal ratio)
 {
     const Scale s{ratio};
     const int width = s.Len(kStripWidth);
@@ -300,13 +301,15 @@ QImage DrawLetterStripImage(qreal ratio)
     return image;
 }
 
+namespace {
+
 // The strip LetterStripAhead is drawing, while one lives and its strip is not taken.
 std::future<QImage>* g_stripAhead = nullptr;
 
 QPixmap DrawLetterStrip(qreal ratio)
 {
     const bool ahead = ratio == 1 && g_stripAhead != nullptr && g_stripAhead->valid();
-    QPixmap strip = QPixmap::fromImage(ahead ? g_stripAhead->get() : DrawLetterStripImage(ratio));
+    QPixmap strip = QPixmap::fromImage(ahead ? g_stripAhead->get() : LetterStripImage(ratio));
     strip.setDevicePixelRatio(ratio);
     return strip;
 }
@@ -371,7 +374,7 @@ QPixmap LetterMarker(qreal ratio)
 }
 
 LetterStripAhead::LetterStripAhead()
-    : m_strip(std::async(std::launch::async, DrawLetterStripImage, qreal(1)))
+    : m_strip(std::async(std::launch::async, LetterStripImage, qreal(1)))
 {
     g_stripAhead = &m_strip;
 }

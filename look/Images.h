@@ -31,6 +31,11 @@ QImage ProgramIconAt(int size);
 /// on the first call for it and kept.
 QPixmap LetterStrip(qreal ratio = 1);
 
+/// The letter strip's pixels for ratio, as LetterStrip shows them, in 8-bit greys; drawn anew
+/// at each call. Paints on an image only, so that any thread may call it while the
+/// application object lives.
+QImage LetterStripImage(qreal ratio);
+
 /// Draws the letter strip for ratio 1 in a thread of its own while the object lives, for the
 /// next LetterStrip() to take (waiting for the rest when it comes first): its letters take
 /// some 6 ms, which the window's thread spends meanwhile on the data file and the window's

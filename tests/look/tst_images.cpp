@@ -1,4 +1,5 @@
 // Tests of the program's three images: their sizes, their colours and where the drawing lies.
+#include "Fonts.h"
 #include "Images.h"
 
 #include <QImage>
@@ -24,6 +25,8 @@ class TestImages : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First: the strip is drawn once, by the first LetterStrip().
+    void drawnAhead();
     void icon_data();
     void icon();
     void letterStrip_data();
@@ -34,6 +37,20 @@ private Q_SLOTS:
     void letterMarkerAtRatio();
     void drawnOnce();
 };
+
+// The strip drawn in a thread of its own, while this thread adds the program's faces to the
+// font database as the start-up does meanwhile, is the strip this thread draws itself.
+void TestImages::drawnAhead()
+{
+    QImage ahead;
+    {
+        const LetterStripAhead drawing;
+        QVERIFY(!SansSerifFont(8.25).family().isEmpty());
+        QVERIFY(!FixedsysFont(9).family().isEmpty());
+        ahead = LetterStrip().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QCOMPARE(ahead, LetterStripImage(1).convertToFormat(QImage::Format_RGB32));
+}
 
 void TestImages::icon_data()
 {
