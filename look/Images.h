@@ -39,7 +39,7 @@ QImage LetterStripImage(qreal ratio);
 /// Draws the letter strip for ratio 1 in a thread of its own while the object lives, for the
 /// next LetterStrip() to take (waiting for the rest when it comes first): its letters take
 /// some 6 ms, which the window's thread spends meanwhile on the data file and the window's
-/// first controls. Made while the application object lives (the letters are set in one of its
+/// other controls. Made while the application object lives (the letters are set in one of its
 /// fonts) and gone before it goes; the object waits for the thread when it goes. One at a time.
 class LetterStripAhead {
 public:
