@@ -311,11 +311,23 @@ NameLists::Rebuilt NameLists::RebuildLists()
 
     // Four threads: this one reads the data file; the next makes the entries' lines and files
     // them in the NAMES list; the last two file them in the Class list and the Company list.
-    // Each list's builder is touched by one thread only, the list models by none of them.
-    using Head = std::array<char, kListedBytes>;
+    // Each list's builder is touched by one thread only, the list models by none of them. Each
+    // filing thread takes its list out of its builder and finds its headings when done, while
+    // this one gives the file's map back (a tenth of a second at 1,000,000 entries).
+    // The first bytes of a record; made without clearing them, as they are copied over at once.
+    struct Head {
+        Head() {}
+        char bytes[kListedBytes];
+    };
     using Filed = std::pair<QByteArray, QByteArray>;  // line, heading
     BatchQueue<Head> heads;
     std::array<BatchQueue<Filed>, 2> forwarded;  // to the Class list and the Company list
+    std::array<Lines, 3> lines;
+    std::array<std::vector<int>, 3> headingRows;
+    const auto take = [&](size_t k) {
+        lines[k] = builders[k].Take(NameListModel::kSpareLines);
+        headingRows[k] = HeadingRows(lines[k]);
+    };
     std::thread names([&] {
         std::vector<Head> batch;
         std::array<std::vector<Filed>, 2> forward;
@@ -323,7 +335,7 @@ NameLists::Rebuilt NameLists::RebuildLists()
         std::array<LineBlock, 3> blocks = {LineBlock(1 << 20), LineBlock(1 << 20), LineBlock(1 << 20)};
         while (heads.Pop(&batch)) {
             for (const Head& head : batch) {
-                EntryLines e = LinesOf(head.data());
+                EntryLines e = LinesOf(head.bytes);
                 builders[kNamesList].Add(blocks[kNamesList].Add({}, e.names), e.namesHeading);
                 if (!e.classLine.isEmpty())
                     forward[0].emplace_back(blocks[kClassList].Add({}, e.classLine), std::move(e.classHeading));
@@ -335,16 +347,18 @@ NameLists::Rebuilt NameLists::RebuildLists()
         }
         for (BatchQueue<Filed>& queue : forwarded)
             queue.Close();
+        take(kNamesList);
     });
     std::array<std::thread, 2> filers;
     for (size_t q = 0; q < 2; ++q) {
         filers[q] = std::thread([&, q] {
-            ListBuilder& builder = builders[q == 0 ? kClassList : kCompanyList];
+            const size_t k = q == 0 ? kClassList : kCompanyList;
             std::vector<Filed> batch;
             while (forwarded[q].Pop(&batch)) {
                 for (const auto& [line, heading] : batch)
-                    builder.Add(line, heading);
+                    builders[k].Add(line, heading);
             }
+            take(k);
         });
     }
 
@@ -357,9 +371,9 @@ NameLists::Rebuilt NameLists::RebuildLists()
         PosBlock,
         [&](const char* record) {
             batch.emplace_back();
-            std::memcpy(batch.back().data(), record, kListedBytes);
+            std::memcpy(batch.back().bytes, record, kListedBytes);
             if (batch.size() == kBatch) {
-                std::memcpy(last.Data(), batch.back().data(), kListedBytes);
+                std::memcpy(last.Data(), batch.back().bytes, kListedBytes);
                 heads.Push(std::move(batch));
                 batch.reserve(kBatch);
             }
@@ -369,14 +383,14 @@ NameLists::Rebuilt NameLists::RebuildLists()
     // The walk ends as Get Next ends it, at the end of the file.
     Status = rebuilt.status = status == Btr::Success ? Btr::EndOfFile : status;
     if (!batch.empty())
-        std::memcpy(last.Data(), batch.back().data(), kListedBytes);
+        std::memcpy(last.Data(), batch.back().bytes, kListedBytes);
     heads.Push(std::move(batch));
-    MapWholeFile(PosBlock, false);
     heads.Close();
+    MapWholeFile(PosBlock, false);
+    ReleaseCache(PosBlock);
     names.join();
     for (std::thread& t : filers)
         t.join();
-    ReleaseCache(PosBlock);
 
     if (!rebuilt.Complete()) {
         if (rebuilt.filed > 0)
@@ -385,26 +399,9 @@ NameLists::Rebuilt NameLists::RebuildLists()
             Out[k].EndReplace(std::move(old[k]));
         return rebuilt;
     }
-    // The old lines go first, so that the rebuilt ones take about the room they took.
-    old = {};
-    // Each list is taken out of its builder, and its headings found, in a thread of its own:
-    // at 1,000,000 entries the three one after another took a tenth of a second.
-    std::array<Lines, 3> lines;
-    std::array<std::vector<int>, 3> headingRows;
-    {
-        const auto take = [&](size_t k) {
-            lines[k] = builders[k].Take(NameListModel::kSpareLines);
-            headingRows[k] = HeadingRows(lines[k]);
-        };
-        std::array<std::thread, 2> taking;
-        for (size_t k = 0; k < taking.size(); ++k)
-            taking[k] = std::thread(take, k);
-        take(2);
-        for (std::thread& t : taking)
-            t.join();
-    }
     for (size_t k = 0; k < 3; ++k)
         Out[k].EndReplace(std::move(lines[k]), std::move(headingRows[k]));
+    old = {};
     // The filing threads freed what they built in their own heaps.
     GiveBackFreedMemory();
     // Every list now holds every entry of the file, whatever its side file held, and the
