@@ -10,6 +10,10 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -282,6 +286,38 @@ private:
 
 constexpr size_t kBatch = 1024;
 
+// The first bytes of a record, as the reading thread hands them to the filing ones: made
+// without clearing them, as they are copied over at once.
+constexpr size_t kHeadBytes = (size_t(kListedBytes) + 63) / 64 * 64;
+static_assert(kHeadBytes <= size_t(Btr::kRecordSize));
+struct alignas(64) Head {
+    Head() {}
+    char bytes[kHeadBytes];
+};
+
+// Copies a record's first bytes past the caches where the processor can: at 1,000,000 entries
+// the batches, a third of a gigabyte, crowded out of the shared cache the data file's pages that
+// the reading seeks through for every record, and the reading took a tenth longer.
+void CopyHead(Head* to, const char* record)
+{
+#ifdef __SSE2__
+    auto* out = reinterpret_cast<__m128i*>(to->bytes);
+    const auto* in = reinterpret_cast<const __m128i*>(record);
+    for (size_t i = 0; i < kHeadBytes / sizeof(__m128i); ++i)
+        _mm_stream_si128(out + i, _mm_loadu_si128(in + i));
+#else
+    std::memcpy(to->bytes, record, kHeadBytes);
+#endif
+}
+
+// Makes the copies visible to the other threads before a batch goes to them.
+void FinishCopies()
+{
+#ifdef __SSE2__
+    _mm_sfence();
+#endif
+}
+
 }  // namespace
 
 bool NameLists::Rebuilt::Complete() const
@@ -314,11 +350,6 @@ NameLists::Rebuilt NameLists::RebuildLists()
     // Each list's builder is touched by one thread only, the list models by none of them. Each
     // filing thread takes its list out of its builder and finds its headings when done, while
     // this one gives the file's map back (a tenth of a second at 1,000,000 entries).
-    // The first bytes of a record; made without clearing them, as they are copied over at once.
-    struct Head {
-        Head() {}
-        char bytes[kListedBytes];
-    };
     using Filed = std::pair<QByteArray, QByteArray>;  // line, heading
     BatchQueue<Head> heads;
     std::array<BatchQueue<Filed>, 2> forwarded;  // to the Class list and the Company list
@@ -370,10 +401,10 @@ NameLists::Rebuilt NameLists::RebuildLists()
     const short status = ReadAllRecords(
         PosBlock,
         [&](const char* record) {
-            batch.emplace_back();
-            std::memcpy(batch.back().bytes, record, kListedBytes);
+            CopyHead(&batch.emplace_back(), record);
             if (batch.size() == kBatch) {
                 std::memcpy(last.Data(), batch.back().bytes, kListedBytes);
+                FinishCopies();
                 heads.Push(std::move(batch));
                 batch.reserve(kBatch);
             }
@@ -384,6 +415,7 @@ NameLists::Rebuilt NameLists::RebuildLists()
     Status = rebuilt.status = status == Btr::Success ? Btr::EndOfFile : status;
     if (!batch.empty())
         std::memcpy(last.Data(), batch.back().bytes, kListedBytes);
+    FinishCopies();
     heads.Push(std::move(batch));
     heads.Close();
     MapWholeFile(PosBlock, false);
