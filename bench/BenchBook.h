@@ -19,6 +19,12 @@ namespace bench {
 
 constexpr int kContacts = 100000;
 
+/// Where the books lie: in KRO_BENCH_DIR when it is set, else in temp, the run's own scratch.
+inline QDir BooksDir(const QTemporaryDir& temp)
+{
+    return QDir(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path());
+}
+
 /// Makes path the program directory and, when it holds no phone book yet, a new one filled
 /// with the contacts fill hands on (each through the record manager's Insert); the side files
 /// keep only their headings. The data file is left open. Returns false after a message.

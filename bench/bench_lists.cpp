@@ -150,7 +150,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const bool million = app.arguments().contains(QStringLiteral("--million"));
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
-    const QDir base(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path());
+    const QDir base = bench::BooksDir(temp);
     QString error;
 
     std::printf("a book of 100,000 contacts shaped like users' books (seed %u)\n", bench::kSeed);

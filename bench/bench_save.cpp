@@ -20,8 +20,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
-    if (!bench::OpenListedBook(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path(),
-                               bench::kContacts))
+    if (!bench::OpenListedBook(bench::BooksDir(temp).path(), bench::kContacts))
         return 1;
 
     // A call log of 100,000 calls of the book's contacts.

@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
-    const QDir base(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path());
+    const QDir base = bench::BooksDir(temp);
     std::printf("a book of 100,000 contacts shaped like users' books (seed %u)\n", bench::kSeed);
     if (!bench::OpenListedBook(base.filePath(QStringLiteral("book-100k")), bench::kContacts))
         return 1;

@@ -274,7 +274,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const bool million = app.arguments().contains(QStringLiteral("--million"));
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
-    const QDir base(qEnvironmentVariableIsSet("KRO_BENCH_DIR") ? qEnvironmentVariable("KRO_BENCH_DIR") : temp.path());
+    const QDir base = bench::BooksDir(temp);
     std::vector<Book> books(3);
     books[0] = {QStringLiteral("no"), base.filePath(QStringLiteral("book-0")), 0, {}, {}};
     books[1] = {QStringLiteral("10,000"), base.filePath(QStringLiteral("book-10k")), 10000, {}, {}};
