@@ -33,7 +33,7 @@ double Seconds(Clock::duration d)
 }
 
 // The walk in key order through the record manager, as the program reads the file; mapped,
-// as a re-index reads it (MapWholeFile).
+// as a re-index maps it (MapWholeFile).
 double KeyOrderRead(bool mapped = false)
 {
     if (mapped)
@@ -135,7 +135,7 @@ void PrintReindex(const NameLists& lists, const Reindex& r)
     std::printf("  lines in the lists              %d, %d, %d\n", lists.Out[0].Count(), lists.Out[1].Count(),
                 lists.Out[2].Count());
     std::printf("  key-order read, best of 3       %.3f s\n", r.read);
-    std::printf("  the same read, mapped           %.3f s (as RebuildLists reads the file)\n", r.mapped);
+    std::printf("  the same read, mapped           %.3f s (as RebuildLists maps the file)\n", r.mapped);
     std::printf("  RebuildLists, best of 3         %.3f s = %.2f x the read (target 1.5 x), %.2f x the mapped read\n",
                 r.rebuild, r.rebuild / r.read, r.rebuild / r.mapped);
     std::printf("  filing alone, one thread        %.3f s (the records' bytes read into memory first)\n", r.filing.total);
