@@ -5,6 +5,7 @@
 // writing the side files back, and the memory it all takes. KRO_BENCH_DIR keeps the books
 // between runs, to spare filling them again.
 #include "BenchBook.h"
+#include "FreedMemory.h"
 #include "Measure.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,7 @@ double KeyOrderRead(bool mapped = false)
 }
 
 // The lists' own share of a re-index: every record's listed bytes read into memory first,
-// then filed into the three lists in one thread, as RebuildLists files them in three; and the
+// then filed into the three lists in one thread, as RebuildLists files them in parts at once; and the
 // parts of it one by one: the entries' lines made, then filed in each list alone.
 struct Filing {
     double total = 0;
@@ -148,6 +149,7 @@ void PrintReindex(const NameLists& lists, const Reindex& r)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    MapBigBlocksAlone();  // as the program does
     const bool million = app.arguments().contains(QStringLiteral("--million"));
     QTemporaryDir temp(QDir::current().filePath(QStringLiteral("bench-XXXXXX")));
     const QDir base = bench::BooksDir(temp);

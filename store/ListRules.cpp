@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <tuple>
 
 namespace ListRules {
@@ -24,13 +25,16 @@ inline unsigned char Up(unsigned char c)
 // allocates nothing for their headings.
 QByteArray UpperFirst(QByteArrayView text)
 {
-    static const std::array<QByteArray, 256> kOne = [] {
-        std::array<QByteArray, 256> one;
+    // Each one character and its NUL, lent out as bytes of no one's: copies made in many threads
+    // at once then share no count.
+    static const std::array<char, 512> kOne = [] {
+        std::array<char, 512> one{};
         for (int c = 0; c < 256; ++c)
-            one[size_t(c)] = QByteArray(1, char(Up(static_cast<unsigned char>(c))));
+            one[size_t(2 * c)] = char(Up(static_cast<unsigned char>(c)));
         return one;
     }();
-    return text.isEmpty() ? QByteArray() : kOne[static_cast<unsigned char>(text.front())];
+    return text.isEmpty() ? QByteArray()
+                          : QByteArray::fromRawData(&kOne[2 * size_t(static_cast<unsigned char>(text.front()))], 1);
 }
 
 // A class text, shared with the earlier entries of the same class.
@@ -765,14 +769,26 @@ std::optional<int> ListBuilder::FixedHeading(const QByteArray& heading) const
     return it == m_firstFixed.cend() ? std::nullopt : std::optional<int>(*it);
 }
 
-int ListBuilder::FindLetterHeading(const QByteArray& heading)
+int ListBuilder::StartOf(const QByteArray& heading) const
 {
+    if (m_list == kClassList) {
+        if (heading.startsWith(kIndent))
+            return kAmongEntries;
+        return FixedHeading(heading).value_or(kNotFiled);
+    }
     const int letter = heading.size() == 1 ? m_firstLetter[static_cast<unsigned char>(heading[0])]
                                            : FixedHeading(heading).value_or(-1);
     if (letter >= 0 && m_firstCatchAll >= 0)
         return std::min(letter, m_firstCatchAll);
     if (letter >= 0 || m_firstCatchAll >= 0)
         return std::max(letter, m_firstCatchAll);
+    return int(m_fixed.size());
+}
+
+int ListBuilder::FindLetterHeading(const QByteArray& heading)
+{
+    if (const int start = StartOf(heading); start < int(m_fixed.size()))
+        return start;
     m_fixed.push_back(kCatchAll.toByteArray());
     m_runs.emplace_back();
     m_ordered.push_back(1);
@@ -862,24 +878,33 @@ void ListBuilder::InsertAt(Spot at, const QByteArray& line)
 void ListBuilder::Add(const QByteArray& line, const QByteArray& heading)
 {
     if (m_list == kClassList) {
-        const std::optional<Spot> start = FindClassHeading(heading);
-        if (!start)
-            return;
-        Spot at = *start;
-        if (LinesFrom(*start, 1)) {
-            const std::optional<Spot> found = FirstAtLeast(*start, line);
+        if (const std::optional<Spot> start = FindClassHeading(heading))
+            Place(*start, line);
+        return;
+    }
+    Place({FindLetterHeading(heading), 0}, line);
+}
+
+void ListBuilder::AddFrom(int start, const QByteArray& line)
+{
+    // The first entry under a "?" heading the list lacks appends it.
+    if (start >= int(m_fixed.size()))
+        start = FindLetterHeading(kCatchAll.toByteArray());
+    Place({start, 0}, line);
+}
+
+void ListBuilder::Place(Spot start, const QByteArray& line)
+{
+    Spot at = start;
+    if (m_list == kClassList) {
+        if (LinesFrom(start, 1)) {
+            const std::optional<Spot> found = FirstAtLeast(start, line);
             if (found)
                 at = Before(*found);
             else
                 at = IsEntryLine(LineAt(LastLine())) ? End() : Before(LastLine());
         }
-        InsertAt(at, line);
-        return;
-    }
-
-    const Spot start{FindLetterHeading(heading), 0};
-    Spot at = start;
-    if (m_list == kNamesList) {
+    } else if (m_list == kNamesList) {
         if (LinesFrom(start, 2)) {
             const std::optional<Spot> found = FirstAtLeast(start, line);
             at = found ? Before(*found) : End();
@@ -889,6 +914,19 @@ void ListBuilder::Add(const QByteArray& line, const QByteArray& heading)
         at = CompareUpper(LineAt(stop), line) < 0 ? After(stop) : Before(stop);
     }
     InsertAt(at, line);
+}
+
+// Whether fixed line k is greater than every entry line the list files, in the search's
+// comparison and upper-cased, so that every search for a place ends there at the latest. Those
+// lines begin with four blanks: what decides is the first other character among the first four.
+bool ListBuilder::EndsEverySearch(int k) const
+{
+    const QByteArrayView line = QByteArrayView(m_fixed[size_t(k)]).first(std::min<qsizetype>(m_fixed[size_t(k)].size(), kIndent.size()));
+    for (const char c : line) {
+        if (c != ' ')
+            return static_cast<unsigned char>(c) > ' ';
+    }
+    return false;
 }
 
 Lines ListBuilder::Take(qsizetype spare)
@@ -906,6 +944,72 @@ Lines ListBuilder::Take(qsizetype spare)
     m_runs.clear();
     m_ordered.clear();
     m_firstFixed.clear();
+    return lines;
+}
+
+PartedFiling::PartedFiling(const ListBuilder& base, const std::vector<int>& starts, int parts)
+    : m_starts(starts)
+{
+    const int fixed = int(base.m_fixed.size());
+    // How many entries start at each fixed line; the last count, those under an appended "?".
+    std::vector<qsizetype> from(size_t(fixed) + 1);
+    qsizetype total = 0;
+    bool amongEntries = false;
+    for (const int start : starts) {
+        if (start == ListBuilder::kAmongEntries)
+            amongEntries = true;
+        else if (start != ListBuilder::kNotFiled)
+            ++from[size_t(start)], ++total;
+    }
+    m_cuts = {0};
+    m_entries = {0};
+    const qsizetype even = total / std::max(parts, 1) + 1;
+    for (int k = 0; k <= fixed; ++k) {
+        if (!amongEntries && k > 0 && k < fixed && m_entries.back() >= even && int(m_cuts.size()) < parts
+            && base.EndsEverySearch(k)) {
+            m_cuts.push_back(k);
+            m_entries.push_back(0);
+        }
+        m_entries.back() += from[size_t(k)];
+    }
+    m_parts.assign(m_cuts.size(), base);
+}
+
+int PartedFiling::PartOf(int start) const
+{
+    return int(std::upper_bound(m_cuts.begin(), m_cuts.end(), start) - m_cuts.begin()) - 1;
+}
+
+void PartedFiling::File(int p, const std::vector<QByteArray>& lines, const std::vector<QByteArray>& headings)
+{
+    ListBuilder& part = m_parts[size_t(p)];
+    const int first = m_cuts[size_t(p)];
+    const int end = size_t(p) + 1 < m_cuts.size() ? m_cuts[size_t(p) + 1] : std::numeric_limits<int>::max();
+    for (size_t i = 0; i < m_starts.size(); ++i) {
+        const int start = m_starts[i];
+        if (start == ListBuilder::kAmongEntries)
+            part.Add(lines[i], headings[i]);  // the list is one part then
+        else if (start >= first && start < end)
+            part.AddFrom(start, lines[i]);
+    }
+}
+
+Lines PartedFiling::Take(qsizetype spare)
+{
+    // Every part holds the same fixed lines; the last may have appended a "?".
+    ListBuilder& last = m_parts.back();
+    qsizetype size = qsizetype(last.m_fixed.size());
+    for (const ListBuilder& part : m_parts) {
+        for (const ListBuilder::Run& run : part.m_runs)
+            size += run.Size();
+    }
+    Lines lines;
+    lines.reserve(size + spare);
+    for (size_t k = 0; k < last.m_fixed.size(); ++k) {
+        lines.append(std::move(last.m_fixed[k]));
+        m_parts[size_t(PartOf(int(k)))].m_runs[k].MoveInto(lines);
+    }
+    m_parts.clear();
     return lines;
 }
 

@@ -144,6 +144,17 @@ public:
     /// Files one entry line under heading, as the list's placing rule does.
     void Add(const QByteArray& line, const QByteArray& heading);
 
+    /// StartOf for an entry that is not filed: a class the Class list lacks.
+    static constexpr int kNotFiled = -1;
+    /// StartOf for a class that may equal an entry line, whose place depends on the entries.
+    static constexpr int kAmongEntries = -2;
+    /// The fixed line from which Add searches for the place of an entry filed under heading;
+    /// the number of fixed lines for one that goes under a "?" heading Add first appends.
+    int StartOf(const QByteArray& heading) const;
+    /// Files one entry line as Add files it under a heading whose StartOf is start (neither
+    /// kNotFiled nor kAmongEntries).
+    void AddFrom(int start, const QByteArray& line);
+
     /// The lines in list order, with room for spare lines more.
     Lines Take(qsizetype spare = 0);
 
@@ -217,8 +228,12 @@ private:
         int gap;     // the run after fixed line `gap`
         int offset;  // index inside the run; for a fixed line, -1
     };
+    friend class PartedFiling;
+
     int Compare(QByteArrayView a, QByteArrayView b) const;
     int (*ScanCompare() const)(QByteArrayView, QByteArrayView);
+    bool EndsEverySearch(int fixed) const;
+    void Place(Spot start, const QByteArray& line);
     std::optional<int> FixedHeading(const QByteArray& heading) const;
     int FindLetterHeading(const QByteArray& heading);
     std::optional<Spot> FindClassHeading(const QByteArray& heading) const;
@@ -239,6 +254,40 @@ private:
     std::array<int, 256> m_firstLetter;  // the first fixed line of one character, by that character; -1 when none
     int m_firstCatchAll = -1;            // the first fixed "?"
     int m_removed = 0;
+};
+
+/// Files many entries into one list as ListBuilder::Add files them one after the other, in
+/// parts that can be filed at the same time. The list is cut before fixed lines that end every
+/// search for a place (a heading greater than any entry line); each part's entries are filed in
+/// their order by a builder of the part's own, which holds every fixed line but only the part's
+/// entries. It finds the places one builder finds, since nothing the placing rules look at
+/// reaches across a cut: no search passes it, and a "?" heading is appended only in the last
+/// part. (Where the NAMES list's rule counts the lines to the end, a part that counts fewer
+/// than two has nothing between the entry's heading and the cut, and both ways the entry goes
+/// there.)
+class PartedFiling {
+public:
+    /// starts: for each entry, in filing order, base.StartOf its heading; base holds no entry
+    /// lines. At most parts parts, cut so that each has about as many entries; one part when
+    /// an entry's start is kAmongEntries.
+    PartedFiling(const ListBuilder& base, const std::vector<int>& starts, int parts);
+    int Parts() const { return int(m_parts.size()); }
+    /// How many entries part p files.
+    qsizetype Entries(int p) const { return m_entries[size_t(p)]; }
+    /// Files the entries of part p among starts in their order, entry i's line being lines[i];
+    /// headings[i] is looked at only for a start of kAmongEntries. One thread files one part;
+    /// different parts may be filed at the same time.
+    void File(int p, const std::vector<QByteArray>& lines, const std::vector<QByteArray>& headings);
+    /// The list's lines in order, as ListBuilder::Take gives them.
+    Lines Take(qsizetype spare = 0);
+
+private:
+    int PartOf(int start) const;
+
+    const std::vector<int>& m_starts;
+    std::vector<int> m_cuts;  // the first fixed line of each part
+    std::vector<ListBuilder> m_parts;
+    std::vector<qsizetype> m_entries;
 };
 
 /// Files an entry's lines in the NAMES, Class and Company lists' builders, as AddToLists files

@@ -15,11 +15,10 @@
 #endif
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <cstring>
-#include <deque>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 using namespace ListRules;
@@ -237,57 +236,25 @@ bool NameLists::RemoveFromLists(const ContactRecord& record)
 
 namespace {
 
-// Batches handed from one thread to the next. A few at most wait in the queue: the reader
-// is quicker than the filers, and would otherwise hold the whole file in batches.
-template <typename T>
-class BatchQueue {
-public:
-    void Push(std::vector<T>&& batch)
-    {
-        {
-            std::unique_lock lock(m_mutex);
-            m_room.wait(lock, [&] { return m_batches.size() < kWaiting; });
-            m_batches.push_back(std::move(batch));
-        }
-        m_ready.notify_one();
-        batch.clear();
+// Runs task(0) .. task(count - 1), each once, in threads of their own, each thread taking the
+// next task not yet taken; returns when all are done.
+void RunTasks(size_t count, const std::function<void(size_t)>& task)
+{
+    std::atomic<size_t> next = 0;
+    std::vector<std::thread> threads;
+    const size_t n = std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 12u));
+    for (size_t t = 0; t < n; ++t) {
+        threads.emplace_back([&] {
+            for (size_t i; (i = next.fetch_add(1)) < count;)
+                task(i);
+        });
     }
-    void Close()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_closed = true;
-        }
-        m_ready.notify_one();
-    }
-    /// The next batch; false once the queue is closed and empty.
-    bool Pop(std::vector<T>* batch)
-    {
-        {
-            std::unique_lock lock(m_mutex);
-            m_ready.wait(lock, [&] { return !m_batches.empty() || m_closed; });
-            if (m_batches.empty())
-                return false;
-            *batch = std::move(m_batches.front());
-            m_batches.pop_front();
-        }
-        m_room.notify_one();
-        return true;
-    }
+    for (std::thread& t : threads)
+        t.join();
+}
 
-private:
-    static constexpr size_t kWaiting = 4;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::condition_variable m_room;
-    std::deque<std::vector<T>> m_batches;
-    bool m_closed = false;
-};
-
-constexpr size_t kBatch = 1024;
-
-// The first bytes of a record, as the reading thread hands them to the filing ones: made
-// without clearing them, as they are copied over at once.
+// The first bytes of a record, as the reading hands them to the filing: made without clearing
+// them, as they are copied over at once.
 constexpr size_t kHeadBytes = (size_t(kListedBytes) + 63) / 64 * 64;
 static_assert(kHeadBytes <= size_t(Btr::kRecordSize));
 struct alignas(64) Head {
@@ -296,8 +263,7 @@ struct alignas(64) Head {
 };
 
 // Copies a record's first bytes past the caches where the processor can: at 1,000,000 entries
-// the batches, a third of a gigabyte, crowded out of the shared cache the data file's pages that
-// the reading seeks through for every record, and the reading took a tenth longer.
+// the copies, a third of a gigabyte, would crowd the data file's pages out of the shared cache.
 void CopyHead(Head* to, const char* record)
 {
 #ifdef __SSE2__
@@ -310,7 +276,7 @@ void CopyHead(Head* to, const char* record)
 #endif
 }
 
-// Makes the copies visible to the other threads before a batch goes to them.
+// Makes the copies visible to the other threads before they read them.
 void FinishCopies()
 {
 #ifdef __SSE2__
@@ -339,100 +305,122 @@ NameLists::Rebuilt NameLists::RebuildLists()
     std::array<Lines, 3> old;
     for (size_t k = 0; k < 3; ++k)
         old[k] = Out[k].BeginReplace();
-    std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, old[0]), ListBuilder(kClassList, old[1]),
-                                           ListBuilder(kCompanyList, old[2])};
+    const std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, old[0]), ListBuilder(kClassList, old[1]),
+                                                 ListBuilder(kCompanyList, old[2])};
     bool changed = false;
     for (const ListBuilder& b : builders)
         changed |= b.Removed() > 0;
 
-    // Four threads: this one reads the data file; the next makes the entries' lines and files
-    // them in the NAMES list; the last two file them in the Class list and the Company list.
-    // Each list's builder is touched by one thread only, the list models by none of them. Each
-    // filing thread takes its list out of its builder and finds its headings when done, while
-    // this one gives the file's map back (a tenth of a second at 1,000,000 entries).
-    using Filed = std::pair<QByteArray, QByteArray>;  // line, heading
-    BatchQueue<Head> heads;
-    std::array<BatchQueue<Filed>, 2> forwarded;  // to the Class list and the Company list
-    std::array<Lines, 3> lines;
-    std::array<std::vector<int>, 3> headingRows;
-    const auto take = [&](size_t k) {
-        lines[k] = builders[k].Take(NameListModel::kSpareLines);
-        headingRows[k] = HeadingRows(lines[k]);
-    };
-    std::thread names([&] {
-        std::vector<Head> batch;
-        std::array<std::vector<Filed>, 2> forward;
-        // The lines of each list share big blocks of their own, which go whole with the list.
-        std::array<LineBlock, 3> blocks = {LineBlock(1 << 20), LineBlock(1 << 20), LineBlock(1 << 20)};
-        while (heads.Pop(&batch)) {
-            for (const Head& head : batch) {
-                EntryLines e = LinesOf(head.bytes);
-                builders[kNamesList].Add(blocks[kNamesList].Add({}, e.names), e.namesHeading);
-                if (!e.classLine.isEmpty())
-                    forward[0].emplace_back(blocks[kClassList].Add({}, e.classLine), std::move(e.classHeading));
-                if (!e.companyLine.isEmpty())
-                    forward[1].emplace_back(blocks[kCompanyList].Add({}, e.companyLine), std::move(e.companyHeading));
-            }
-            for (size_t q = 0; q < 2; ++q)
-                forwarded[q].Push(std::move(forward[q]));
-        }
-        for (BatchQueue<Filed>& queue : forwarded)
-            queue.Close();
-        take(kNamesList);
-    });
-    std::array<std::thread, 2> filers;
-    for (size_t q = 0; q < 2; ++q) {
-        filers[q] = std::thread([&, q] {
-            const size_t k = q == 0 ? kClassList : kCompanyList;
-            std::vector<Filed> batch;
-            while (forwarded[q].Pop(&batch)) {
-                for (const auto& [line, heading] : batch)
-                    builders[k].Add(line, heading);
-            }
-            take(k);
-        });
-    }
-
+    // The records' first bytes, read as the file stores them, each with its place in key order.
     Rebuilt rebuilt;
-    std::vector<Head> batch;
-    batch.reserve(kBatch);
-    ContactRecord last;  // the last record read, for the message when the reading stops
+    std::unique_ptr<Head[]> heads;
+    std::unique_ptr<int[]> ranks;
+    qsizetype n = 0;
     MapWholeFile(PosBlock, true);
-    const short status = ReadAllRecords(
+    const short status = ReadAllRecordsRanked(
         PosBlock,
-        [&](const char* record) {
-            CopyHead(&batch.emplace_back(), record);
-            if (batch.size() == kBatch) {
-                std::memcpy(last.Data(), batch.back().bytes, kListedBytes);
-                FinishCopies();
-                heads.Push(std::move(batch));
-                batch.reserve(kBatch);
-            }
-            ++rebuilt.filed;
+        [&](std::int64_t count) {
+            heads.reset(new Head[size_t(count)]);
+            ranks.reset(new int[size_t(count)]);
         },
-        RecordOrder::Key);
+        [&](const char* record, std::int64_t rank) {
+            CopyHead(&heads[size_t(n)], record);
+            ranks[size_t(n++)] = int(rank);
+        });
+    FinishCopies();
+    rebuilt.filed = n;
     // The walk ends as Get Next ends it, at the end of the file.
     Status = rebuilt.status = status == Btr::Success ? Btr::EndOfFile : status;
-    if (!batch.empty())
-        std::memcpy(last.Data(), batch.back().bytes, kListedBytes);
-    FinishCopies();
-    heads.Push(std::move(batch));
-    heads.Close();
-    MapWholeFile(PosBlock, false);
-    ReleaseCache(PosBlock);
-    names.join();
-    for (std::thread& t : filers)
-        t.join();
+
+    // The file's map is given back in a thread of its own while the lists are filed: at
+    // 1,000,000 entries that takes a fifth of a second. Nothing else touches the file meanwhile.
+    std::thread unmap([] {
+        MapWholeFile(PosBlock, false);
+        ReleaseCache(PosBlock);
+    });
+
+    // Each entry's line and where its filing starts, in key order, made in slices of the file's
+    // order at once. The line bytes of each slice share blocks of their own.
+    std::array<std::vector<QByteArray>, 3> lines;
+    std::array<std::vector<int>, 3> starts;
+    std::vector<QByteArray> classHeadings;  // only for classes that may equal an entry line
+    constexpr qsizetype kSlice = 1 << 14;
+    constexpr qsizetype kBlock = 1 << 16;
+    if (rebuilt.Complete()) {
+        for (size_t k = 0; k < 3; ++k) {
+            lines[k].resize(size_t(n));
+            starts[k].assign(size_t(n), ListBuilder::kNotFiled);
+        }
+        classHeadings.resize(size_t(n));
+        RunTasks(size_t((n + kSlice - 1) / kSlice), [&](size_t slice) {
+            std::array<LineBlock, 3> blocks = {LineBlock(kBlock, kBlock), LineBlock(kBlock, kBlock), LineBlock(kBlock, kBlock)};
+            const auto file = [&](size_t k, size_t r, const QByteArray& line, const QByteArray& heading) {
+                const int start = builders[k].StartOf(heading);
+                if (start == ListBuilder::kNotFiled)
+                    return;
+                if (start == ListBuilder::kAmongEntries)
+                    classHeadings[r] = heading;
+                starts[k][r] = start;
+                lines[k][r] = blocks[k].Add({}, line);
+            };
+            const qsizetype end = std::min(n, qsizetype(slice + 1) * kSlice);
+            for (qsizetype i = qsizetype(slice) * kSlice; i < end; ++i) {
+                const EntryLines e = LinesOf(heads[size_t(i)].bytes);
+                const size_t r = size_t(ranks[size_t(i)]);
+                file(kNamesList, r, e.names, e.namesHeading);
+                if (!e.classLine.isEmpty())
+                    file(kClassList, r, e.classLine, e.classHeading);
+                if (!e.companyLine.isEmpty())
+                    file(kCompanyList, r, e.companyLine, e.companyHeading);
+            }
+        });
+    }
+    ranks.reset();
 
     if (!rebuilt.Complete()) {
-        if (rebuilt.filed > 0)
+        unmap.join();
+        if (n > 0) {
+            ContactRecord last;  // the last record read, for the message
+            std::memcpy(last.Data(), heads[size_t(n - 1)].bytes, kListedBytes);
             rebuilt.lastName = NameText(last);
+        }
         for (size_t k = 0; k < 3; ++k)
             Out[k].EndReplace(std::move(old[k]));
         return rebuilt;
     }
+    heads.reset();
+
+    // Each list filed in parts at once (PartedFiling), the largest parts first, then each
+    // list taken out of its parts with its headings found. Eight parts a list give the threads
+    // enough to share when one letter holds many entries.
+    constexpr int kParts = 8;
+    std::vector<std::unique_ptr<PartedFiling>> filings;
+    std::vector<std::pair<size_t, int>> parts;  // list, part
+    for (size_t k = 0; k < 3; ++k) {
+        filings.push_back(std::make_unique<PartedFiling>(builders[k], starts[k], kParts));
+        for (int p = 0; p < filings[k]->Parts(); ++p)
+            parts.emplace_back(k, p);
+    }
+    std::stable_sort(parts.begin(), parts.end(), [&](const auto& a, const auto& b) {
+        return filings[a.first]->Entries(a.second) > filings[b.first]->Entries(b.second);
+    });
+    RunTasks(parts.size(), [&](size_t i) {
+        const auto [k, p] = parts[i];
+        filings[k]->File(p, lines[k], classHeadings);
+    });
+    lines = {};
+    starts = {};
+    classHeadings = {};
+    std::array<Lines, 3> rebuiltLines;
+    std::array<std::vector<int>, 3> headingRows;
+    RunTasks(3, [&](size_t k) {
+        rebuiltLines[k] = filings[k]->Take(NameListModel::kSpareLines);
+        headingRows[k] = HeadingRows(rebuiltLines[k]);
+    });
+    unmap.join();
+
     for (size_t k = 0; k < 3; ++k)
-        Out[k].EndReplace(std::move(lines[k]), std::move(headingRows[k]));
+        Out[k].EndReplace(std::move(rebuiltLines[k]), std::move(headingRows[k]));
     old = {};
     // The filing threads freed what they built in their own heaps.
     GiveBackFreedMemory();

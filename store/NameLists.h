@@ -79,10 +79,11 @@ public:
     };
 
     /// Removes every entry line (line 0 and the headings stay) and files every record of
-    /// the data file again, read in key order; the record buffer is left as it was. Leaves no
-    /// record of the data file current. When the walk ends with anything but the end of the file
-    /// (a damaged data file), the lists keep the lines they had and ListsChanged is left as
-    /// it was: lists that stop part-way must not replace the side files.
+    /// the data file again, in key order (read as the file stores them, each with its place in
+    /// key order); the record buffer is left as it was. Leaves no record of the data file
+    /// current. When the reading ends with anything but the end of the file (a damaged data
+    /// file), the lists keep the lines they had and ListsChanged is left as it was: lists that
+    /// stop part-way must not replace the side files.
     Rebuilt RebuildLists();
 
 private:

@@ -568,29 +568,133 @@ short LastChange(const char* posBlock, std::int64_t* unixMs)
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? Btr::Success : StatusOf(rc);
 }
 
-short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take, RecordOrder order)
+namespace {
+
+// Steps a statement that reads records through to its end, handing each row to take, which
+// returns false to stop with IoError. Returns the status that ended it.
+template <typename Take>
+short EachRow(sqlite3* db, const char* sql, Take take)
+{
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    short status = Btr::Success;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (!take(s)) {
+            status = Btr::IoError;
+            break;
+        }
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    if (status == Btr::Success && rc != SQLITE_DONE)
+        status = StatusOf(rc);
+    return status;
+}
+
+// A record's bytes in column column of the row, or null when they are not a whole record.
+const char* RecordOfRow(sqlite3_stmt* s, int column)
+{
+    const void* rec = sqlite3_column_blob(s, column);
+    return rec != nullptr && sqlite3_column_bytes(s, column) == Btr::kRecordSize ? static_cast<const char*>(rec)
+                                                                                 : nullptr;
+}
+
+// The place in key order of each record, found by its rowid as the records come in rowid order.
+class Ranks {
+public:
+    // keyOrder: the rowids in key order.
+    explicit Ranks(const std::vector<std::int64_t>& keyOrder)
+    {
+        if (keyOrder.empty())
+            return;
+        const auto [lo, hi] = std::minmax_element(keyOrder.begin(), keyOrder.end());
+        m_first = *lo;
+        // Rowids of a book lie close together (deletions leave gaps): a table by rowid then;
+        // far apart, the pairs sorted by rowid, met in step with the reading.
+        if (std::uint64_t(*hi - *lo) < 4 * std::uint64_t(keyOrder.size()) + 1024) {
+            m_byRowid.assign(size_t(*hi - *lo + 1), -1);
+            for (size_t r = 0; r < keyOrder.size(); ++r)
+                m_byRowid[size_t(keyOrder[r] - m_first)] = std::int64_t(r);
+        } else {
+            m_sorted.reserve(keyOrder.size());
+            for (size_t r = 0; r < keyOrder.size(); ++r)
+                m_sorted.emplace_back(keyOrder[r], std::int64_t(r));
+            std::sort(m_sorted.begin(), m_sorted.end());
+        }
+    }
+    // The rank of the record with rowid, for rowids ascending; -1 for one the key order lacks.
+    std::int64_t Next(std::int64_t rowid)
+    {
+        if (m_sorted.empty()) {
+            const std::uint64_t at = std::uint64_t(rowid - m_first);
+            return at < m_byRowid.size() ? m_byRowid[at] : -1;
+        }
+        while (m_next < m_sorted.size() && m_sorted[m_next].first < rowid)
+            ++m_next;
+        return m_next < m_sorted.size() && m_sorted[m_next].first == rowid ? m_sorted[m_next++].second : -1;
+    }
+
+private:
+    std::int64_t m_first = 0;
+    std::vector<std::int64_t> m_byRowid;
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_sorted;
+    size_t m_next = 0;
+};
+
+}  // namespace
+
+short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take)
 {
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
     if (f == nullptr)
         return g_started ? Btr::FileNotOpen : Btr::NotStarted;
     StopWalk(*f);
     Flags(posBlock) = 0;
-    sqlite3_stmt* s = nullptr;
-    const char* const sql = order == RecordOrder::Key ? "SELECT rec FROM contact ORDER BY key" : "SELECT rec FROM contact";
-    int rc = sqlite3_prepare_v2(f->db, sql, -1, &s, nullptr);
-    short status = Btr::Success;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const void* rec = sqlite3_column_blob(s, 0);
-        if (rec == nullptr || sqlite3_column_bytes(s, 0) != Btr::kRecordSize) {
+    return EachRow(f->db, "SELECT rec FROM contact", [&](sqlite3_stmt* s) {
+        const char* rec = RecordOfRow(s, 0);
+        if (rec != nullptr)
+            take(rec);
+        return rec != nullptr;
+    });
+}
+
+short ReadAllRecordsRanked(char* posBlock, const std::function<void(std::int64_t count)>& count,
+                           const std::function<void(const char* record, std::int64_t rank)>& take)
+{
+    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    if (f == nullptr)
+        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+    StopWalk(*f);
+    Flags(posBlock) = 0;
+    // Both readings in one transaction, so that they see the same records.
+    const bool own = sqlite3_get_autocommit(f->db) != 0;
+    if (own && Exec(f->db, "BEGIN") != SQLITE_OK)
+        return StatusOf(sqlite3_extended_errcode(f->db));
+    std::vector<std::int64_t> keyOrder;
+    short status = EachRow(f->db, "SELECT rowid FROM contact ORDER BY key", [&](sqlite3_stmt* s) {
+        keyOrder.push_back(sqlite3_column_int64(s, 0));
+        return true;
+    });
+    if (status == Btr::Success) {
+        Ranks ranks(keyOrder);
+        const std::int64_t records = std::int64_t(keyOrder.size());
+        keyOrder = {};
+        count(records);
+        std::int64_t read = 0;
+        status = EachRow(f->db, "SELECT rowid, rec FROM contact ORDER BY rowid", [&](sqlite3_stmt* s) {
+            const char* rec = RecordOfRow(s, 1);
+            const std::int64_t rank = ranks.Next(sqlite3_column_int64(s, 0));
+            if (rec == nullptr || rank < 0 || read == records)
+                return false;
+            take(rec, rank);
+            ++read;
+            return true;
+        });
+        if (status == Btr::Success && read != records)
             status = Btr::IoError;
-            break;
-        }
-        take(static_cast<const char*>(rec));
-        rc = SQLITE_OK;
     }
-    sqlite3_finalize(s);
-    if (status == Btr::Success && rc != SQLITE_DONE)
-        status = StatusOf(rc);
+    if (own)
+        Exec(f->db, "COMMIT");
     return status;
 }
 

@@ -105,29 +105,33 @@ short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short*
 /// changed since this was first recorded in it. Returns 0, or the status of a failed read.
 short LastChange(const char* posBlock, std::int64_t* unixMs);
 
-enum class RecordOrder { Stored, Key };
-
 /// Hands every record of the open data file to take (its 2000 bytes, where the engine holds
-/// them, valid during the call). In the order the file stores them (Stored): one pass over the
-/// file's pages, where a walk by key reads a page for nearly every record of a large book. In
-/// key order (Key), as Get First and Get Next walk, without copying each record out. Leaves
-/// no record current. Returns 0, or the status that ended the reading (records handed on
-/// before it stay handed on).
-short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take,
-                     RecordOrder order = RecordOrder::Stored);
+/// them, valid during the call), in the order the file stores them: one pass over the file's
+/// pages, where a walk by key reads a page for nearly every record of a large book. Leaves no
+/// record current. Returns 0, or the status that ended the reading (records handed on before
+/// it stay handed on).
+short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take);
+
+/// As ReadAllRecords, with each record's place in key order (0 for the first key, as Get First
+/// and Get Next walk) handed beside it; count is told how many records there are before the
+/// first one comes. The key order is read from the key index alone, so that the records
+/// themselves are read in one pass over the pages as stored: at 1,000,000 entries that is less
+/// than half the time of a walk by key, which seeks a page for every record. A file whose key
+/// index and records disagree ends the reading with IoError.
+short ReadAllRecordsRanked(char* posBlock, const std::function<void(std::int64_t count)>& count,
+                           const std::function<void(const char* record, std::int64_t rank)>& take);
 
 /// Gives back the memory the open data file's cache holds for pages read before, as after a
 /// walk through the whole file. Returns 0, or FileNotOpen.
 short ReleaseCache(const char* posBlock);
 
-/// Reads the open data file through a memory map while on, for a walk through the whole file:
-/// the walk in key order visits the pages in no order, and a mapped page is read where it lies
-/// instead of being copied into the cache (half the time at 100,000 entries, two fifths at
-/// 1,000,000). Off gives the map back, so that the memory after the walk is what it was
-/// before; the map is not kept, since a failing disk under a mapped file ends the program
-/// instead of failing a call. A walk under way is given up (Get Next starts again after its
-/// key). Returns 0, FileNotOpen, or the status of a change the engine refused (the file is
-/// then read as before).
+/// Reads the open data file through a memory map while on, for a reading of the whole file: a
+/// mapped page is read where it lies instead of being copied into the cache (ReadAllRecordsRanked
+/// takes half the time at 100,000 entries, three fifths at 1,000,000). Off gives the map back,
+/// so that the memory after the reading is what it was before; the map is not kept, since a
+/// failing disk under a mapped file ends the program instead of failing a call. A walk under
+/// way is given up (Get Next starts again after its key). Returns 0, FileNotOpen, or the status
+/// of a change the engine refused (the file is then read as before).
 short MapWholeFile(const char* posBlock, bool on);
 
 /// How many entries the open data file's search index lacks or holds out of date: those

@@ -242,6 +242,30 @@ QByteArray FilingDifference(const std::array<Lines, 3>& lists, const std::vector
     }
     for (size_t k = 0; k < 3; ++k) {
         const QByteArray where = "list " + QByteArray::number(k) + " from " + lists[k].join('|');
+        if (entries == ListBuilder::Entries::Removed) {
+            // Filed in parts, as many as the list allows up to a few, the last part first.
+            const ListBuilder base(ListIndex(k), lists[k]);
+            std::vector<QByteArray> lines;
+            std::vector<QByteArray> headings;
+            std::vector<int> starts;
+            for (const ContactRecord& r : contacts) {
+                const EntryLines e = LinesOf(r);
+                const std::array<std::pair<QByteArray, QByteArray>, 3> of = {
+                    std::pair{e.names, e.namesHeading}, {e.classLine, e.classHeading}, {e.companyLine, e.companyHeading}};
+                if (of[k].first.isEmpty())
+                    continue;
+                lines.push_back(of[k].first);
+                headings.push_back(of[k].second);
+                starts.push_back(base.StartOf(of[k].second));
+            }
+            for (const int parts : {3, 8}) {
+                PartedFiling parted(base, starts, parts);
+                for (int p = parted.Parts() - 1; p >= 0; --p)
+                    parted.File(p, lines, headings);
+                if (parted.Take() != plain[k])
+                    return "re-index in " + QByteArray::number(parts) + " parts, " + where;
+            }
+        }
         if (builders[k].Take() != plain[k])
             return "re-index, " + where;
         if (alsoOneByOne && oneByOne.Out[k].AllLines() != plain[k])
@@ -474,6 +498,35 @@ private Q_SLOTS:
             const QByteArray where = FilingDifference(lists, BookContacts(rng, 2500), round == 0);
             QVERIFY2(where.isEmpty(), ("book " + QByteArray::number(round) + ": " + where).constData());
         }
+    }
+
+    // Filed in parts, a list is cut only before headings that end every search for a place: a
+    // blank heading, which the search passes, stays with the part before it; a "?" heading the
+    // list lacks is appended by the last part.
+    void partedFilingAtOddHeadings_data()
+    {
+        QTest::addColumn<QByteArray>("names");     // the NAMES list's lines, split at "|"
+        QTest::addColumn<QByteArray>("companies"); // the Company list's
+        QTest::addColumn<QByteArray>("contacts");  // last name and company, "/" between, "|" between contacts
+        QTest::newRow("blank heading in NAMES") << QByteArray("A| |B|?|Reindex") << QByteArray("?")
+                                                << QByteArray(" a/|Adams/|Abe/| b/|Baker/");
+        QTest::newRow("blank heading among companies") << QByteArray("?") << QByteArray("D| |E|?")
+                                                       << QByteArray("Smith/Deloitte|Kay/ eBay|Jones/de Vries|Lee/ ibm");
+        QTest::newRow("no ? heading") << QByteArray("A|B|Reindex") << QByteArray("A|Z")
+                                      << QByteArray("Adams/Acme|Zed/Zeta|Baker/1st|Abe/Ace|Zoe/ibm|1st/Acme");
+    }
+    void partedFilingAtOddHeadings()
+    {
+        QFETCH(QByteArray, names);
+        QFETCH(QByteArray, companies);
+        QFETCH(QByteArray, contacts);
+        std::vector<ContactRecord> records;
+        for (const QByteArray& c : contacts.split('|')) {
+            const QList<QByteArray> parts = c.split('/');
+            records.push_back(Contact(parts[0], {}, {}, parts[1].isEmpty() ? "//" : parts[1] + "//"));
+        }
+        const QByteArray where = FilingDifference({names.split('|'), {}, companies.split('|')}, records, false);
+        QVERIFY2(where.isEmpty(), where.constData());
     }
 
     // Many entries filed at once among the entry lines a list holds (an import) give the lists

@@ -184,22 +184,42 @@ private Q_SLOTS:
         });
         QCOMPARE(m_db.Walk(), expected);
         QCOMPARE(expected.last(), Record("\xC9mile", "X").left(60));
-        // Read whole, in key order the records come as the walk gives them, byte for byte;
-        // in stored order each of them once.
+        // Read whole as stored, each of them once, byte for byte; with their ranks, each where
+        // the walk by key gives it.
         QList<QByteArray> records;
         for (const QByteArray& key : expected)
             records.append(Record(key.left(30), "X"));
-        for (const RecordOrder order : {RecordOrder::Key, RecordOrder::Stored}) {
-            QList<QByteArray> read;
-            QCOMPARE(ReadAllRecords(
-                         m_db.pos, [&](const char* rec) { read.append(QByteArray(rec, Btr::kRecordSize)); }, order),
-                     Btr::Success);
-            if (order == RecordOrder::Stored)
-                std::sort(read.begin(), read.end(), [&](const QByteArray& a, const QByteArray& b) {
-                    return records.indexOf(a) < records.indexOf(b);
-                });
-            QCOMPARE(read, records);
+        QList<QByteArray> stored;
+        QCOMPARE(ReadAllRecords(m_db.pos, [&](const char* rec) { stored.append(QByteArray(rec, Btr::kRecordSize)); }),
+                 Btr::Success);
+        QList<QByteArray> ranked;
+        std::int64_t told = -1;
+        QCOMPARE(ReadAllRecordsRanked(
+                     m_db.pos, [&](std::int64_t count) { told = count, ranked.resize(count); },
+                     [&](const char* rec, std::int64_t rank) { ranked[rank] = QByteArray(rec, Btr::kRecordSize); }),
+                 Btr::Success);
+        QCOMPARE(told, records.size());
+        QCOMPARE(ranked, records);
+        // Rowids far apart (a file another program wrote, or many deletions) rank alike.
+        QCOMPARE(m_db.Close(), Btr::Success);
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "UPDATE contact SET rowid = rowid * 1000000007 + 5", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
         }
+        QCOMPARE(m_db.Open(m_path), Btr::Success);
+        QList<QByteArray> far(records.size());
+        QCOMPARE(ReadAllRecordsRanked(
+                     m_db.pos, [](std::int64_t) {}, [&](const char* rec, std::int64_t rank) { far[rank] = QByteArray(rec, Btr::kRecordSize); }),
+                 Btr::Success);
+        QCOMPARE(far, records);
+        QVERIFY(stored != records);  // the file does not store them in key order
+        std::sort(stored.begin(), stored.end(), [&](const QByteArray& a, const QByteArray& b) {
+            return records.indexOf(a) < records.indexOf(b);
+        });
+        QCOMPARE(stored, records);
     }
 
     void duplicateKeys()
