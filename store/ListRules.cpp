@@ -579,7 +579,7 @@ const QByteArray& ListBuilder::Run::At(int i) const
     return m_chunks[c].lines[j];
 }
 
-bool ListBuilder::Run::Insert(int i, const QByteArray& line, bool upper)
+bool ListBuilder::Run::Insert(int i, QByteArray line, bool upper)
 {
     m_upper = upper;
     size_t c = 0;
@@ -594,13 +594,13 @@ bool ListBuilder::Run::Insert(int i, const QByteArray& line, bool upper)
     }
     Chunk& chunk = m_chunks[c];
     const Prefix prefix = PrefixOf(line, upper);
-    chunk.lines.insert(i, line);
+    chunk.lines.insert(i, std::move(line));
     chunk.prefixes.insert(chunk.prefixes.begin() + i, prefix);
     if (chunk.lines.size() == 1)
         chunk.top = 0;
     else if (i <= chunk.top)
         ++chunk.top;
-    if (CompareLines(prefix, line, chunk.prefixes[size_t(chunk.top)], chunk.lines[chunk.top], upper) > 0)
+    if (CompareLines(prefix, chunk.lines[i], chunk.prefixes[size_t(chunk.top)], chunk.lines[chunk.top], upper) > 0)
         chunk.top = i;
     ++m_size;
 
@@ -635,7 +635,12 @@ bool ListBuilder::Run::Insert(int i, const QByteArray& line, bool upper)
         }
         return inOrder;
     }
-    Chunk tail{chunk.lines.sliced(kChunk), std::vector<Prefix>(chunk.prefixes.begin() + kChunk, chunk.prefixes.end())};
+    // The lines move to the new chunk: copies would touch each line's block, which lines of
+    // other lists filed in other threads share.
+    Chunk tail{{}, std::vector<Prefix>(chunk.prefixes.begin() + kChunk, chunk.prefixes.end())};
+    tail.lines.reserve(chunk.lines.size() - kChunk);
+    for (qsizetype j = kChunk; j < chunk.lines.size(); ++j)
+        tail.lines.append(std::move(chunk.lines[j]));
     chunk.lines.resize(kChunk);
     chunk.prefixes.resize(kChunk);
     // The largest line of each half, found again.
@@ -868,10 +873,10 @@ ListBuilder::Spot ListBuilder::End() const
     return Spot{k, m_runs[size_t(k)].Size()};
 }
 
-void ListBuilder::InsertAt(Spot at, const QByteArray& line)
+void ListBuilder::InsertAt(Spot at, QByteArray line)
 {
     // A run stays known to be in order only while each line is at least its predecessor.
-    if (!m_runs[size_t(at.gap)].Insert(at.offset, line, m_list != kCompanyList))
+    if (!m_runs[size_t(at.gap)].Insert(at.offset, std::move(line), m_list != kCompanyList))
         m_ordered[size_t(at.gap)] = 0;
 }
 
@@ -885,15 +890,15 @@ void ListBuilder::Add(const QByteArray& line, const QByteArray& heading)
     Place({FindLetterHeading(heading), 0}, line);
 }
 
-void ListBuilder::AddFrom(int start, const QByteArray& line)
+void ListBuilder::AddFrom(int start, QByteArray line)
 {
     // The first entry under a "?" heading the list lacks appends it.
     if (start >= int(m_fixed.size()))
         start = FindLetterHeading(kCatchAll.toByteArray());
-    Place({start, 0}, line);
+    Place({start, 0}, std::move(line));
 }
 
-void ListBuilder::Place(Spot start, const QByteArray& line)
+void ListBuilder::Place(Spot start, QByteArray line)
 {
     Spot at = start;
     if (m_list == kClassList) {
@@ -913,7 +918,7 @@ void ListBuilder::Place(Spot start, const QByteArray& line)
         const Spot stop = FirstAtLeast(start, line).value_or(LastLine());
         at = CompareUpper(LineAt(stop), line) < 0 ? After(stop) : Before(stop);
     }
-    InsertAt(at, line);
+    InsertAt(at, std::move(line));
 }
 
 // Whether fixed line k is greater than every entry line the list files, in the search's
@@ -980,7 +985,7 @@ int PartedFiling::PartOf(int start) const
     return int(std::upper_bound(m_cuts.begin(), m_cuts.end(), start) - m_cuts.begin()) - 1;
 }
 
-void PartedFiling::File(int p, const std::vector<QByteArray>& lines, const std::vector<QByteArray>& headings)
+void PartedFiling::File(int p, std::vector<QByteArray>& lines, const std::vector<QByteArray>& headings)
 {
     ListBuilder& part = m_parts[size_t(p)];
     const int first = m_cuts[size_t(p)];
@@ -990,11 +995,11 @@ void PartedFiling::File(int p, const std::vector<QByteArray>& lines, const std::
         if (start == ListBuilder::kAmongEntries)
             part.Add(lines[i], headings[i]);  // the list is one part then
         else if (start >= first && start < end)
-            part.AddFrom(start, lines[i]);
+            part.AddFrom(start, std::move(lines[i]));
     }
 }
 
-Lines PartedFiling::Take(qsizetype spare)
+Lines PartedFiling::Take(qsizetype spare, std::vector<int>* headingRows)
 {
     // Every part holds the same fixed lines; the last may have appended a "?".
     ListBuilder& last = m_parts.back();
@@ -1005,7 +1010,12 @@ Lines PartedFiling::Take(qsizetype spare)
     }
     Lines lines;
     lines.reserve(size + spare);
+    if (headingRows != nullptr)
+        headingRows->clear();
     for (size_t k = 0; k < last.m_fixed.size(); ++k) {
+        // Only fixed lines can be heading lines: the entries' lines are entry lines.
+        if (headingRows != nullptr && !IsEntryLine(last.m_fixed[k]))
+            headingRows->push_back(int(lines.size()));
         lines.append(std::move(last.m_fixed[k]));
         m_parts[size_t(PartOf(int(k)))].m_runs[k].MoveInto(lines);
     }

@@ -153,7 +153,7 @@ public:
     int StartOf(const QByteArray& heading) const;
     /// Files one entry line as Add files it under a heading whose StartOf is start (neither
     /// kNotFiled nor kAmongEntries).
-    void AddFrom(int start, const QByteArray& line);
+    void AddFrom(int start, QByteArray line);
 
     /// The lines in list order, with room for spare lines more.
     Lines Take(qsizetype spare = 0);
@@ -173,7 +173,7 @@ private:
         /// Inserts line before index i; returns whether it stands in order between its
         /// neighbours, compared upper-cased or as stored. A run compares one way only: upper
         /// is the same on every call.
-        bool Insert(int i, const QByteArray& line, bool upper);
+        bool Insert(int i, QByteArray line, bool upper);
         /// The first index from `from` on whose line is not less than key, or Size(). Chunks
         /// whose largest line is less are skipped; inside a chunk an ordered run is searched
         /// by halving, any other line by line.
@@ -233,7 +233,7 @@ private:
     int Compare(QByteArrayView a, QByteArrayView b) const;
     int (*ScanCompare() const)(QByteArrayView, QByteArrayView);
     bool EndsEverySearch(int fixed) const;
-    void Place(Spot start, const QByteArray& line);
+    void Place(Spot start, QByteArray line);
     std::optional<int> FixedHeading(const QByteArray& heading) const;
     int FindLetterHeading(const QByteArray& heading);
     std::optional<Spot> FindClassHeading(const QByteArray& heading) const;
@@ -244,7 +244,7 @@ private:
     Spot Before(Spot line) const;
     Spot After(Spot line) const;
     Spot End() const;
-    void InsertAt(Spot at, const QByteArray& line);
+    void InsertAt(Spot at, QByteArray line);
 
     ListIndex m_list;
     std::vector<QByteArray> m_fixed;
@@ -274,12 +274,14 @@ public:
     int Parts() const { return int(m_parts.size()); }
     /// How many entries part p files.
     qsizetype Entries(int p) const { return m_entries[size_t(p)]; }
-    /// Files the entries of part p among starts in their order, entry i's line being lines[i];
-    /// headings[i] is looked at only for a start of kAmongEntries. One thread files one part;
-    /// different parts may be filed at the same time.
-    void File(int p, const std::vector<QByteArray>& lines, const std::vector<QByteArray>& headings);
-    /// The list's lines in order, as ListBuilder::Take gives them.
-    Lines Take(qsizetype spare = 0);
+    /// Files the entries of part p among starts in their order, entry i's line being lines[i],
+    /// which is moved into the list; headings[i] is looked at only for a start of kAmongEntries.
+    /// One thread files one part; different parts may be filed at the same time, since each
+    /// moves only its own entries' lines.
+    void File(int p, std::vector<QByteArray>& lines, const std::vector<QByteArray>& headings);
+    /// The list's lines in order, as ListBuilder::Take gives them, and the rows of its heading
+    /// lines (HeadingRows) when headingRows is given.
+    Lines Take(qsizetype spare = 0, std::vector<int>* headingRows = nullptr);
 
 private:
     int PartOf(int start) const;

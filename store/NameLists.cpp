@@ -332,12 +332,11 @@ NameLists::Rebuilt NameLists::RebuildLists()
     // The walk ends as Get Next ends it, at the end of the file.
     Status = rebuilt.status = status == Btr::Success ? Btr::EndOfFile : status;
 
-    // The file's map is given back in a thread of its own while the lists are filed: at
-    // 1,000,000 entries that takes a fifth of a second. Nothing else touches the file meanwhile.
-    std::thread unmap([] {
-        MapWholeFile(PosBlock, false);
-        ReleaseCache(PosBlock);
-    });
+    // The map is given back before the threads start, since giving it back stalls every thread
+    // that faults a page in or allocates meanwhile: alone it takes a tenth of a second at
+    // 1,000,000 entries, beside the threads it held them up for two to three tenths.
+    MapWholeFile(PosBlock, false);
+    ReleaseCache(PosBlock);
 
     // Each entry's line and where its filing starts, in key order, made in slices of the file's
     // order at once. The line bytes of each slice share blocks of their own.
@@ -378,7 +377,6 @@ NameLists::Rebuilt NameLists::RebuildLists()
     ranks.reset();
 
     if (!rebuilt.Complete()) {
-        unmap.join();
         if (n > 0) {
             ContactRecord last;  // the last record read, for the message
             std::memcpy(last.Data(), heads[size_t(n - 1)].bytes, kListedBytes);
@@ -413,11 +411,7 @@ NameLists::Rebuilt NameLists::RebuildLists()
     classHeadings = {};
     std::array<Lines, 3> rebuiltLines;
     std::array<std::vector<int>, 3> headingRows;
-    RunTasks(3, [&](size_t k) {
-        rebuiltLines[k] = filings[k]->Take(NameListModel::kSpareLines);
-        headingRows[k] = HeadingRows(rebuiltLines[k]);
-    });
-    unmap.join();
+    RunTasks(3, [&](size_t k) { rebuiltLines[k] = filings[k]->Take(NameListModel::kSpareLines, &headingRows[k]); });
 
     for (size_t k = 0; k < 3; ++k)
         Out[k].EndReplace(std::move(rebuiltLines[k]), std::move(headingRows[k]));

@@ -245,7 +245,7 @@ QByteArray FilingDifference(const std::array<Lines, 3>& lists, const std::vector
         if (entries == ListBuilder::Entries::Removed) {
             // Filed in parts, as many as the list allows up to a few, the last part first.
             const ListBuilder base(ListIndex(k), lists[k]);
-            std::vector<QByteArray> lines;
+            std::vector<QByteArray> entryLines;
             std::vector<QByteArray> headings;
             std::vector<int> starts;
             for (const ContactRecord& r : contacts) {
@@ -254,15 +254,18 @@ QByteArray FilingDifference(const std::array<Lines, 3>& lists, const std::vector
                     std::pair{e.names, e.namesHeading}, {e.classLine, e.classHeading}, {e.companyLine, e.companyHeading}};
                 if (of[k].first.isEmpty())
                     continue;
-                lines.push_back(of[k].first);
+                entryLines.push_back(of[k].first);
                 headings.push_back(of[k].second);
                 starts.push_back(base.StartOf(of[k].second));
             }
             for (const int parts : {3, 8}) {
                 PartedFiling parted(base, starts, parts);
+                std::vector<QByteArray> lines = entryLines;  // moved into the list
                 for (int p = parted.Parts() - 1; p >= 0; --p)
                     parted.File(p, lines, headings);
-                if (parted.Take() != plain[k])
+                std::vector<int> headingRows;
+                const Lines filed = parted.Take(0, &headingRows);
+                if (filed != plain[k] || headingRows != HeadingRows(filed))
                     return "re-index in " + QByteArray::number(parts) + " parts, " + where;
             }
         }
