@@ -926,10 +926,10 @@ void ListBuilder::Place(Spot start, QByteArray line)
 // lines begin with four blanks: what decides is the first other character among the first four.
 bool ListBuilder::EndsEverySearch(int k) const
 {
-    const QByteArrayView line = QByteArrayView(m_fixed[size_t(k)]).first(std::min<qsizetype>(m_fixed[size_t(k)].size(), kIndent.size()));
-    for (const char c : line) {
-        if (c != ' ')
-            return static_cast<unsigned char>(c) > ' ';
+    const QByteArray& line = m_fixed[size_t(k)];
+    for (qsizetype i = 0; i < std::min(line.size(), kIndent.size()); ++i) {
+        if (line[i] != ' ')
+            return static_cast<unsigned char>(line[i]) > ' ';
     }
     return false;
 }

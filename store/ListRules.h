@@ -267,9 +267,9 @@ private:
 /// there.)
 class PartedFiling {
 public:
-    /// starts: for each entry, in filing order, base.StartOf its heading; base holds no entry
-    /// lines. At most parts parts, cut so that each has about as many entries; one part when
-    /// an entry's start is kAmongEntries.
+    /// starts: for each entry, in filing order, base.StartOf its heading, kept by reference
+    /// until the last File; base holds no entry lines. At most parts parts, cut so that each
+    /// has about as many entries; one part when an entry's start is kAmongEntries.
     PartedFiling(const ListBuilder& base, const std::vector<int>& starts, int parts);
     int Parts() const { return int(m_parts.size()); }
     /// How many entries part p files.
