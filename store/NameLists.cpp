@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace ListRules;
@@ -253,6 +255,35 @@ void RunTasks(size_t count, const std::function<void(size_t)>& task)
         t.join();
 }
 
+// How many records the reading has handed on, for the threads that wait for them.
+class ReadingProgress {
+public:
+    /// read records are read; done: the reading has ended.
+    void Tell(qsizetype read, bool done = false)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_read = read;
+            m_done = done;
+        }
+        m_changed.notify_all();
+    }
+    /// Waits until at least wanted records are read or the reading has ended; returns how many
+    /// are read. What the reading wrote before it told of them is seen after.
+    qsizetype WaitFor(qsizetype wanted)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_read >= wanted || m_done; });
+        return m_read;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qsizetype m_read = 0;
+    bool m_done = false;
+};
+
 // The first bytes of a record, as the reading hands them to the filing: made without clearing
 // them, as they are copied over at once.
 constexpr size_t kHeadBytes = (size_t(kListedBytes) + 63) / 64 * 64;
@@ -311,69 +342,80 @@ NameLists::Rebuilt NameLists::RebuildLists()
     for (const ListBuilder& b : builders)
         changed |= b.Removed() > 0;
 
-    // The records' first bytes, read as the file stores them, each with its place in key order.
+    // The records' first bytes, read as the file stores them, each with its place in key order,
+    // in this thread; meanwhile the threads of `making` make each entry's line and find where its
+    // filing starts, in slices of the file's order as the reading passes them. Lines are kept in
+    // key order; the line bytes of each slice share blocks of their own.
     Rebuilt rebuilt;
     std::unique_ptr<Head[]> heads;
     std::unique_ptr<int[]> ranks;
     qsizetype n = 0;
+    ReadingProgress progress;
+    std::array<std::vector<QByteArray>, 3> lines;
+    std::array<std::vector<int>, 3> starts;
+    std::vector<QByteArray> classHeadings;  // only for classes that may equal an entry line
+    constexpr qsizetype kSlice = 1 << 14;
+    constexpr qsizetype kBlock = 1 << 16;
+    const auto makeSlice = [&](size_t slice, qsizetype count) {
+        const qsizetype first = qsizetype(slice) * kSlice;
+        const qsizetype end = std::min(count, first + kSlice);
+        if (progress.WaitFor(end) < end)
+            return;  // the reading stopped before: nothing of it is kept
+        std::array<LineBlock, 3> blocks = {LineBlock(kBlock, kBlock), LineBlock(kBlock, kBlock), LineBlock(kBlock, kBlock)};
+        const auto file = [&](size_t k, size_t r, const QByteArray& line, const QByteArray& heading) {
+            const int start = builders[k].StartOf(heading);
+            if (start == ListBuilder::kNotFiled)
+                return;
+            if (start == ListBuilder::kAmongEntries)
+                classHeadings[r] = heading;
+            starts[k][r] = start;
+            lines[k][r] = blocks[k].Add({}, line);
+        };
+        for (qsizetype i = first; i < end; ++i) {
+            const EntryLines e = LinesOf(heads[size_t(i)].bytes);
+            const size_t r = size_t(ranks[size_t(i)]);
+            file(kNamesList, r, e.names, e.namesHeading);
+            if (!e.classLine.isEmpty())
+                file(kClassList, r, e.classLine, e.classHeading);
+            if (!e.companyLine.isEmpty())
+                file(kCompanyList, r, e.companyLine, e.companyHeading);
+        }
+    };
+    std::thread making;
     MapWholeFile(PosBlock, true);
     const short status = ReadAllRecordsRanked(
         PosBlock,
         [&](std::int64_t count) {
             heads.reset(new Head[size_t(count)]);
             ranks.reset(new int[size_t(count)]);
+            making = std::thread([&, count = qsizetype(count)] {
+                for (size_t k = 0; k < 3; ++k) {
+                    lines[k].resize(size_t(count));
+                    starts[k].assign(size_t(count), ListBuilder::kNotFiled);
+                }
+                classHeadings.resize(size_t(count));
+                RunTasks(size_t((count + kSlice - 1) / kSlice), [&](size_t slice) { makeSlice(slice, count); });
+            });
         },
         [&](const char* record, std::int64_t rank) {
             CopyHead(&heads[size_t(n)], record);
             ranks[size_t(n++)] = int(rank);
+            if (n % kSlice == 0) {
+                FinishCopies();
+                progress.Tell(n);
+            }
         });
     FinishCopies();
+    progress.Tell(n, true);
     rebuilt.filed = n;
     // The walk ends as Get Next ends it, at the end of the file.
     Status = rebuilt.status = status == Btr::Success ? Btr::EndOfFile : status;
-
-    // The map is given back before the threads start, since giving it back stalls every thread
-    // that faults a page in or allocates meanwhile: alone it takes a tenth of a second at
-    // 1,000,000 entries, beside the threads it held them up for two to three tenths.
+    // The map goes back at once, while the last slices are made: giving it back holds up every
+    // thread that faults a page in or allocates, so it is not left until the filing runs.
     MapWholeFile(PosBlock, false);
     ReleaseCache(PosBlock);
-
-    // Each entry's line and where its filing starts, in key order, made in slices of the file's
-    // order at once. The line bytes of each slice share blocks of their own.
-    std::array<std::vector<QByteArray>, 3> lines;
-    std::array<std::vector<int>, 3> starts;
-    std::vector<QByteArray> classHeadings;  // only for classes that may equal an entry line
-    constexpr qsizetype kSlice = 1 << 14;
-    constexpr qsizetype kBlock = 1 << 16;
-    if (rebuilt.Complete()) {
-        for (size_t k = 0; k < 3; ++k) {
-            lines[k].resize(size_t(n));
-            starts[k].assign(size_t(n), ListBuilder::kNotFiled);
-        }
-        classHeadings.resize(size_t(n));
-        RunTasks(size_t((n + kSlice - 1) / kSlice), [&](size_t slice) {
-            std::array<LineBlock, 3> blocks = {LineBlock(kBlock, kBlock), LineBlock(kBlock, kBlock), LineBlock(kBlock, kBlock)};
-            const auto file = [&](size_t k, size_t r, const QByteArray& line, const QByteArray& heading) {
-                const int start = builders[k].StartOf(heading);
-                if (start == ListBuilder::kNotFiled)
-                    return;
-                if (start == ListBuilder::kAmongEntries)
-                    classHeadings[r] = heading;
-                starts[k][r] = start;
-                lines[k][r] = blocks[k].Add({}, line);
-            };
-            const qsizetype end = std::min(n, qsizetype(slice + 1) * kSlice);
-            for (qsizetype i = qsizetype(slice) * kSlice; i < end; ++i) {
-                const EntryLines e = LinesOf(heads[size_t(i)].bytes);
-                const size_t r = size_t(ranks[size_t(i)]);
-                file(kNamesList, r, e.names, e.namesHeading);
-                if (!e.classLine.isEmpty())
-                    file(kClassList, r, e.classLine, e.classHeading);
-                if (!e.companyLine.isEmpty())
-                    file(kCompanyList, r, e.companyLine, e.companyHeading);
-            }
-        });
-    }
+    if (making.joinable())
+        making.join();
     ranks.reset();
 
     if (!rebuilt.Complete()) {
