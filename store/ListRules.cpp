@@ -953,8 +953,12 @@ Lines ListBuilder::Take(qsizetype spare)
 }
 
 PartedFiling::PartedFiling(const ListBuilder& base, const std::vector<int>& starts, int parts)
-    : m_starts(starts)
+    : m_starts(starts), m_cuts{0}, m_entries{0}
 {
+    if (parts <= 1) {
+        m_parts.assign(1, base);
+        return;
+    }
     const int fixed = int(base.m_fixed.size());
     // How many entries start at each fixed line; the last count, those under an appended "?".
     std::vector<qsizetype> from(size_t(fixed) + 1);
@@ -966,9 +970,7 @@ PartedFiling::PartedFiling(const ListBuilder& base, const std::vector<int>& star
         else if (start != ListBuilder::kNotFiled)
             ++from[size_t(start)], ++total;
     }
-    m_cuts = {0};
-    m_entries = {0};
-    const qsizetype even = total / std::max(parts, 1) + 1;
+    const qsizetype even = total / parts + 1;
     for (int k = 0; k <= fixed; ++k) {
         if (!amongEntries && k > 0 && k < fixed && m_entries.back() >= even && int(m_cuts.size()) < parts
             && base.EndsEverySearch(k)) {
@@ -987,14 +989,20 @@ int PartedFiling::PartOf(int start) const
 
 void PartedFiling::File(int p, std::vector<QByteArray>& lines, const std::vector<QByteArray>& headings)
 {
+    File(p, lines, headings, 0, m_starts.size());
+}
+
+void PartedFiling::File(int p, std::vector<QByteArray>& lines, const std::vector<QByteArray>& headings,
+                        size_t begin, size_t end)
+{
     ListBuilder& part = m_parts[size_t(p)];
     const int first = m_cuts[size_t(p)];
-    const int end = size_t(p) + 1 < m_cuts.size() ? m_cuts[size_t(p) + 1] : std::numeric_limits<int>::max();
-    for (size_t i = 0; i < m_starts.size(); ++i) {
+    const int last = size_t(p) + 1 < m_cuts.size() ? m_cuts[size_t(p) + 1] : std::numeric_limits<int>::max();
+    for (size_t i = begin; i < end; ++i) {
         const int start = m_starts[i];
         if (start == ListBuilder::kAmongEntries)
             part.Add(lines[i], headings[i]);  // the list is one part then
-        else if (start >= first && start < end)
+        else if (start >= first && start < last)
             part.AddFrom(start, std::move(lines[i]));
     }
 }

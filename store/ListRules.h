@@ -269,16 +269,20 @@ class PartedFiling {
 public:
     /// starts: for each entry, in filing order, base.StartOf its heading, kept by reference
     /// until the last File; base holds no entry lines. At most parts parts, cut so that each
-    /// has about as many entries; one part when an entry's start is kAmongEntries.
+    /// has about as many entries; one part when an entry's start is kAmongEntries. With one
+    /// part wanted, starts is not looked at until File, and may still be filled meanwhile.
     PartedFiling(const ListBuilder& base, const std::vector<int>& starts, int parts);
     int Parts() const { return int(m_parts.size()); }
-    /// How many entries part p files.
+    /// How many entries part p files; not counted when one part was wanted.
     qsizetype Entries(int p) const { return m_entries[size_t(p)]; }
     /// Files the entries of part p among starts in their order, entry i's line being lines[i],
     /// which is moved into the list; headings[i] is looked at only for a start of kAmongEntries.
     /// One thread files one part; different parts may be filed at the same time, since each
     /// moves only its own entries' lines.
     void File(int p, std::vector<QByteArray>& lines, const std::vector<QByteArray>& headings);
+    /// File for the entries from begin to end only, the next ones after those filed before.
+    void File(int p, std::vector<QByteArray>& lines, const std::vector<QByteArray>& headings, size_t begin,
+              size_t end);
     /// The list's lines in order, as ListBuilder::Take gives them, and the rows of its heading
     /// lines (HeadingRows) when headingRows is given.
     Lines Take(qsizetype spare = 0, std::vector<int>* headingRows = nullptr);

@@ -356,11 +356,12 @@ NameLists::Rebuilt NameLists::RebuildLists()
     std::vector<QByteArray> classHeadings;  // only for classes that may equal an entry line
     constexpr qsizetype kSlice = 1 << 14;
     constexpr qsizetype kBlock = 1 << 16;
+    // Returns false when the reading stopped before the slice's end: nothing of it is kept.
     const auto makeSlice = [&](size_t slice, qsizetype count) {
         const qsizetype first = qsizetype(slice) * kSlice;
         const qsizetype end = std::min(count, first + kSlice);
         if (progress.WaitFor(end) < end)
-            return;  // the reading stopped before: nothing of it is kept
+            return false;
         std::array<LineBlock, 3> blocks = {LineBlock(kBlock, kBlock), LineBlock(kBlock, kBlock), LineBlock(kBlock, kBlock)};
         const auto file = [&](size_t k, size_t r, const QByteArray& line, const QByteArray& heading) {
             const int start = builders[k].StartOf(heading);
@@ -380,22 +381,49 @@ NameLists::Rebuilt NameLists::RebuildLists()
             if (!e.companyLine.isEmpty())
                 file(kCompanyList, r, e.companyLine, e.companyHeading);
         }
+        return true;
     };
+    // A file that stores its records in key order (as after an import of a sorted list) has
+    // its slices made one after the other, and each list filed in one part, in a thread of its
+    // own, as far as the slices are made: the filing then goes on during the reading.
+    bool along = false;
+    ReadingProgress made;  // entries whose lines are made, in key order
+    std::vector<std::unique_ptr<PartedFiling>> filings;
+    std::thread filingAlong;
     std::thread making;
     MapWholeFile(PosBlock, true);
     const short status = ReadAllRecordsRanked(
         PosBlock,
-        [&](std::int64_t count) {
+        [&](std::int64_t count, bool inKeyOrder) {
             heads.reset(new Head[size_t(count)]);
             ranks.reset(new int[size_t(count)]);
+            along = inKeyOrder;
             making = std::thread([&, count = qsizetype(count)] {
                 for (size_t k = 0; k < 3; ++k) {
                     lines[k].resize(size_t(count));
                     starts[k].assign(size_t(count), ListBuilder::kNotFiled);
                 }
                 classHeadings.resize(size_t(count));
-                RunTasks(size_t((count + kSlice - 1) / kSlice), [&](size_t slice) { makeSlice(slice, count); });
+                const size_t slices = size_t((count + kSlice - 1) / kSlice);
+                if (!along) {
+                    RunTasks(slices, [&](size_t slice) { makeSlice(slice, count); });
+                    return;
+                }
+                qsizetype ready = 0;
+                for (size_t slice = 0; slice < slices && makeSlice(slice, count); ++slice)
+                    made.Tell(ready = std::min(count, qsizetype(slice + 1) * kSlice));
+                made.Tell(ready, true);
             });
+            if (along) {
+                for (size_t k = 0; k < 3; ++k)
+                    filings.push_back(std::make_unique<PartedFiling>(builders[k], starts[k], 1));
+                filingAlong = std::thread([&] {
+                    RunTasks(3, [&](size_t k) {
+                        for (qsizetype done = 0, ready; (ready = made.WaitFor(done + 1)) > done; done = ready)
+                            filings[k]->File(0, lines[k], classHeadings, size_t(done), size_t(ready));
+                    });
+                });
+            }
         },
         [&](const char* record, std::int64_t rank) {
             CopyHead(&heads[size_t(n)], record);
@@ -416,6 +444,8 @@ NameLists::Rebuilt NameLists::RebuildLists()
     ReleaseCache(PosBlock);
     if (making.joinable())
         making.join();
+    if (filingAlong.joinable())
+        filingAlong.join();
     ranks.reset();
 
     if (!rebuilt.Complete()) {
@@ -430,24 +460,25 @@ NameLists::Rebuilt NameLists::RebuildLists()
     }
     heads.reset();
 
-    // Each list filed in parts at once (PartedFiling), the largest parts first, then each
-    // list taken out of its parts with its headings found. Eight parts a list give the threads
-    // enough to share when one letter holds many entries.
+    // Unless filed during the reading, each list filed in parts at once (PartedFiling), the
+    // largest parts first; then each list taken out of its parts with its headings found. Eight
+    // parts a list give the threads enough to share when one letter holds many entries.
     constexpr int kParts = 8;
-    std::vector<std::unique_ptr<PartedFiling>> filings;
-    std::vector<std::pair<size_t, int>> parts;  // list, part
-    for (size_t k = 0; k < 3; ++k) {
-        filings.push_back(std::make_unique<PartedFiling>(builders[k], starts[k], kParts));
-        for (int p = 0; p < filings[k]->Parts(); ++p)
-            parts.emplace_back(k, p);
+    if (!along) {
+        std::vector<std::pair<size_t, int>> parts;  // list, part
+        for (size_t k = 0; k < 3; ++k) {
+            filings.push_back(std::make_unique<PartedFiling>(builders[k], starts[k], kParts));
+            for (int p = 0; p < filings[k]->Parts(); ++p)
+                parts.emplace_back(k, p);
+        }
+        std::stable_sort(parts.begin(), parts.end(), [&](const auto& a, const auto& b) {
+            return filings[a.first]->Entries(a.second) > filings[b.first]->Entries(b.second);
+        });
+        RunTasks(parts.size(), [&](size_t i) {
+            const auto [k, p] = parts[i];
+            filings[k]->File(p, lines[k], classHeadings);
+        });
     }
-    std::stable_sort(parts.begin(), parts.end(), [&](const auto& a, const auto& b) {
-        return filings[a.first]->Entries(a.second) > filings[b.first]->Entries(b.second);
-    });
-    RunTasks(parts.size(), [&](size_t i) {
-        const auto [k, p] = parts[i];
-        filings[k]->File(p, lines[k], classHeadings);
-    });
     lines = {};
     starts = {};
     classHeadings = {};

@@ -658,7 +658,7 @@ short ReadAllRecords(char* posBlock, const std::function<void(const char* record
     });
 }
 
-short ReadAllRecordsRanked(char* posBlock, const std::function<void(std::int64_t count)>& count,
+short ReadAllRecordsRanked(char* posBlock, const std::function<void(std::int64_t count, bool inKeyOrder)>& count,
                            const std::function<void(const char* record, std::int64_t rank)>& take)
 {
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
@@ -678,8 +678,9 @@ short ReadAllRecordsRanked(char* posBlock, const std::function<void(std::int64_t
     if (status == Btr::Success) {
         Ranks ranks(keyOrder);
         const std::int64_t records = std::int64_t(keyOrder.size());
+        const bool inKeyOrder = std::is_sorted(keyOrder.begin(), keyOrder.end());
         keyOrder = {};
-        count(records);
+        count(records, inKeyOrder);
         std::int64_t read = 0;
         status = EachRow(f->db, "SELECT rowid, rec FROM contact ORDER BY rowid", [&](sqlite3_stmt* s) {
             const char* rec = RecordOfRow(s, 1);

@@ -114,11 +114,12 @@ short ReadAllRecords(char* posBlock, const std::function<void(const char* record
 
 /// As ReadAllRecords, with each record's place in key order (0 for the first key, as Get First
 /// and Get Next walk) handed beside it; count is told how many records there are before the
-/// first one comes. The key order is read from the key index alone, so that the records
+/// first one comes, and whether the file stores them in key order (each one's place is then
+/// its place in the reading). The key order is read from the key index alone, so that the records
 /// themselves are read in one pass over the pages as stored: at 1,000,000 entries that is less
 /// than half the time of a walk by key, which seeks a page for every record. A file whose key
 /// index and records disagree ends the reading with IoError.
-short ReadAllRecordsRanked(char* posBlock, const std::function<void(std::int64_t count)>& count,
+short ReadAllRecordsRanked(char* posBlock, const std::function<void(std::int64_t count, bool inKeyOrder)>& count,
                            const std::function<void(const char* record, std::int64_t rank)>& take);
 
 /// Gives back the memory the open data file's cache holds for pages read before, as after a

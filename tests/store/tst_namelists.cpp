@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QtTest>
 
+#include <map>
 #include <tuple>
 
 #include <csignal>
@@ -356,6 +357,62 @@ private Q_SLOTS:
         unsigned short length = 2000;
         QCOMPARE(btrcall(Btr::Update, PosBlock, RecordBuffer.Data(), &length, KeyBuffer.data(), 60, 0),
                  Btr::NoCurrentRecord);
+    }
+
+    // A re-index gives the lists that filing the entries one after the other in key order gives,
+    // whether the file stores them in key order (they are filed during the reading) or not (filed
+    // in parts after it), with more entries than the reading hands on in one slice.
+    void rebuildWhateverTheStoredOrder_data()
+    {
+        QTest::addColumn<bool>("inKeyOrder");
+        QTest::newRow("stored in key order") << true;
+        QTest::newRow("stored in another order") << false;
+    }
+    void rebuildWhateverTheStoredOrder()
+    {
+        QFETCH(bool, inKeyOrder);
+        static const char* const lasts[] = {"de Vries", "Deloitte", "van Dijk", "ibm", "IBM", "eBay", "M\xFCller", "\xC9mile", "Smith"};
+        static const char* const firsts[] = {"", "Jan", "anna", "\xC9lise"};
+        static const char* const companies[] = {"Deloitte//", "de Vries//", "ibm//", "//", "Acme//", "\xE9lectro//"};
+        static const char* const classes[] = {"", "Work", "Family", "friend"};
+        std::map<QByteArray, ContactRecord> byKey;  // unsigned byte order, the key order
+        for (int i = 0; byKey.size() < 20000; ++i) {
+            ContactRecord r;
+            r.Set(Field::LastName, QString::fromLatin1(lasts[i % 9]) + QString::number(i % 7001));
+            r.Set(Field::FirstName, QString::fromLatin1(firsts[i % 4]));
+            r.Set(Field::Business, QString::fromLatin1(companies[i % 6]));
+            r.Set(Field::Class, QString::fromLatin1(classes[i % 4]));
+            byKey.emplace(r.Key(), r);
+        }
+        std::vector<ContactRecord> records;
+        for (const auto& [key, r] : byKey)
+            records.push_back(r);
+        QCOMPARE(CallDataFile(Btr::BeginTransaction), Btr::Success);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const ContactRecord& r = records[inKeyOrder ? i : i * 7919 % records.size()];
+            QCOMPARE(InsertContact(r.Get(Field::LastName), r.Get(Field::FirstName), r.Get(Field::Business),
+                                   r.Get(Field::Class)),
+                     Btr::Success);
+        }
+        QCOMPARE(CallDataFile(Btr::EndTransaction), Btr::Success);
+
+        NameLists lists;
+        lists.LoadLists();
+        QVERIFY(lists.RebuildLists().Complete());
+        // Expected: the side files' lines without their entry lines, and every entry filed.
+        NameLists expected;
+        expected.LoadLists();
+        for (NameListModel& list : expected.Out) {
+            Lines fixed;
+            for (const QByteArray& line : list.AllLines()) {
+                if (fixed.isEmpty() || !ListRules::IsEntryLine(line))
+                    fixed.append(line);
+            }
+            list.SetLines(fixed);
+        }
+        expected.AddAllToLists(records);
+        for (size_t k = 0; k < 3; ++k)
+            QCOMPARE(lists.Out[k].AllLines(), expected.Out[k].AllLines());
     }
 
     // The rebuilt lists hold nothing of the side files read at start: a line of one holds the

@@ -194,11 +194,18 @@ private Q_SLOTS:
                  Btr::Success);
         QList<QByteArray> ranked;
         std::int64_t told = -1;
+        bool keyOrderTold = true;
         QCOMPARE(ReadAllRecordsRanked(
-                     m_db.pos, [&](std::int64_t count) { told = count, ranked.resize(count); },
+                     m_db.pos,
+                     [&](std::int64_t count, bool inKeyOrder) {
+                         told = count;
+                         keyOrderTold = inKeyOrder;
+                         ranked.resize(count);
+                     },
                      [&](const char* rec, std::int64_t rank) { ranked[rank] = QByteArray(rec, Btr::kRecordSize); }),
                  Btr::Success);
         QCOMPARE(told, records.size());
+        QVERIFY(!keyOrderTold);  // stored as inserted
         QCOMPARE(ranked, records);
         // Rowids far apart (a file another program wrote, or many deletions) rank alike.
         QCOMPARE(m_db.Close(), Btr::Success);
@@ -212,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(m_db.Open(m_path), Btr::Success);
         QList<QByteArray> far(records.size());
         QCOMPARE(ReadAllRecordsRanked(
-                     m_db.pos, [](std::int64_t) {}, [&](const char* rec, std::int64_t rank) { far[rank] = QByteArray(rec, Btr::kRecordSize); }),
+                     m_db.pos, [](std::int64_t, bool) {}, [&](const char* rec, std::int64_t rank) { far[rank] = QByteArray(rec, Btr::kRecordSize); }),
                  Btr::Success);
         QCOMPARE(far, records);
         QVERIFY(stored != records);  // the file does not store them in key order
