@@ -4,6 +4,7 @@
 // and hand every call on to the real ones until a fault is armed.
 #pragma once
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -14,10 +15,11 @@
 
 namespace SyscallFaults {
 
-/// The next fsync calls fail with EIO once this many more have passed; -1: none fail.
-inline int fsyncPassesBeforeFailing = -1;
+/// The next fsync calls fail with EIO once this many more have passed; -1: none fail. Atomic,
+/// as the program reads and syncs files in threads of its own.
+inline std::atomic<int> fsyncPassesBeforeFailing = -1;
 /// Reads fail with EIO once this many more bytes have been read; -1: none fail.
-inline long readBytesBeforeFailing = -1;
+inline std::atomic<long> readBytesBeforeFailing = -1;
 /// When set, only reads of the file with this path fail.
 inline std::string readFailsOnly;
 
@@ -73,7 +75,8 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count)
         errno = EIO;
         return -1;
     }
-    const ssize_t n = real(fd, buffer, count < size_t(readBytesBeforeFailing) ? count : size_t(readBytesBeforeFailing));
+    const size_t left = size_t(readBytesBeforeFailing.load());
+    const ssize_t n = real(fd, buffer, count < left ? count : left);
     if (n > 0)
         readBytesBeforeFailing -= n;
     return n;
