@@ -255,33 +255,34 @@ void RunTasks(size_t count, const std::function<void(size_t)>& task)
         t.join();
 }
 
-// How many records the reading has handed on, for the threads that wait for them.
-class ReadingProgress {
+// How far one thread has got through a count of items (records read, entries made), for the
+// threads that wait for them.
+class Progress {
 public:
-    /// read records are read; done: the reading has ended.
-    void Tell(qsizetype read, bool done = false)
+    /// Items up to count are done; finished: there will be no more.
+    void Tell(qsizetype count, bool finished = false)
     {
         {
             std::lock_guard lock(m_mutex);
-            m_read = read;
-            m_done = done;
+            m_count = count;
+            m_finished = finished;
         }
         m_changed.notify_all();
     }
-    /// Waits until at least wanted records are read or the reading has ended; returns how many
-    /// are read. What the reading wrote before it told of them is seen after.
+    /// Waits until at least wanted items are done or there will be no more; returns how many
+    /// are done. What the telling thread wrote before it told of them is seen after.
     qsizetype WaitFor(qsizetype wanted)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_read >= wanted || m_done; });
-        return m_read;
+        m_changed.wait(lock, [&] { return m_count >= wanted || m_finished; });
+        return m_count;
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    qsizetype m_read = 0;
-    bool m_done = false;
+    qsizetype m_count = 0;
+    bool m_finished = false;
 };
 
 // The first bytes of a record, as the reading hands them to the filing: made without clearing
@@ -344,7 +345,7 @@ struct Rebuilding {
     std::unique_ptr<Head[]> heads;
     std::unique_ptr<int[]> ranks;
     qsizetype read = 0;
-    ReadingProgress progress;
+    Progress progress;  // records read
     std::array<std::vector<QByteArray>, 3> lines;
     std::array<std::vector<int>, 3> starts;
     std::vector<QByteArray> classHeadings;  // only for classes that may equal an entry line
@@ -352,7 +353,7 @@ struct Rebuilding {
     // slices made one after the other, and each list filed in one part, in a thread of its own,
     // as far as the slices are made: the filing then goes on during the reading.
     bool along = false;
-    ReadingProgress made;  // entries whose lines are made, in key order
+    Progress made;  // entries whose lines are made, in key order
     std::vector<std::unique_ptr<PartedFiling>> filings;
     std::thread filingAlong;
     std::thread making;
