@@ -777,6 +777,7 @@ std::optional<int> ListBuilder::FixedHeading(const QByteArray& heading) const
 int ListBuilder::StartOf(const QByteArray& heading) const
 {
     if (m_list == kClassList) {
+        // Entry lines filed here begin with four blanks; only a class that does too can equal one.
         if (heading.startsWith(kIndent))
             return kAmongEntries;
         return FixedHeading(heading).value_or(kNotFiled);
@@ -805,11 +806,8 @@ int ListBuilder::FindLetterHeading(const QByteArray& heading)
 
 std::optional<ListBuilder::Spot> ListBuilder::FindClassHeading(const QByteArray& heading) const
 {
-    // Entry lines filed here begin with four blanks; only a class that does too can equal one.
-    if (!heading.startsWith(kIndent)) {
-        const std::optional<int> k = FixedHeading(heading);
-        return k ? std::optional<Spot>(Spot{*k, 0}) : std::nullopt;
-    }
+    if (const int start = StartOf(heading); start != kAmongEntries)
+        return start == kNotFiled ? std::nullopt : std::optional<Spot>(Spot{start, 0});
     for (int k = 0; k < int(m_fixed.size()); ++k) {
         if (m_fixed[size_t(k)] == heading)
             return Spot{k, 0};

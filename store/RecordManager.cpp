@@ -412,12 +412,20 @@ short Transaction(OpenFile& f, short op)
     return status;
 }
 
+// A record's bytes in column column of the row, or null when they are not a whole record.
+const char* RecordOfRow(sqlite3_stmt* s, int column)
+{
+    const void* rec = sqlite3_column_blob(s, column);
+    return rec != nullptr && sqlite3_column_bytes(s, column) == Btr::kRecordSize ? static_cast<const char*>(rec)
+                                                                                 : nullptr;
+}
+
 // Hands the row that statement s stands on to the caller and makes it the current record.
 short TakeRow(sqlite3_stmt* s, int recColumn, char* posBlock, char* dataBuffer, unsigned short* dataLength,
               char* keyBuffer, short keyLength)
 {
-    const void* rec = sqlite3_column_blob(s, recColumn);
-    if (rec == nullptr || sqlite3_column_bytes(s, recColumn) != Btr::kRecordSize)
+    const char* rec = RecordOfRow(s, recColumn);
+    if (rec == nullptr)
         return Btr::IoError;
     std::memcpy(dataBuffer, rec, Btr::kRecordSize);
     *dataLength = Btr::kRecordSize;
@@ -589,14 +597,6 @@ short EachRow(sqlite3* db, const char* sql, Take take)
     if (status == Btr::Success && rc != SQLITE_DONE)
         status = StatusOf(rc);
     return status;
-}
-
-// A record's bytes in column column of the row, or null when they are not a whole record.
-const char* RecordOfRow(sqlite3_stmt* s, int column)
-{
-    const void* rec = sqlite3_column_blob(s, column);
-    return rec != nullptr && sqlite3_column_bytes(s, column) == Btr::kRecordSize ? static_cast<const char*>(rec)
-                                                                                 : nullptr;
 }
 
 // The place in key order of each record, found by its rowid as the records come in rowid order.
