@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 using namespace ListRules;
@@ -31,6 +32,23 @@ QString NameLists::SideFilePath(int k)
 }
 
 namespace {
+
+// Starts work in a thread of its own. Where the system gives no more threads (a user at the
+// limit of processes), the work is done here at once, or, given later, put there for the caller
+// to do once it can wait for the work (work that waits for the caller meanwhile); the thread
+// returned is then not joinable.
+std::thread StartThread(const std::function<void()>& work, std::vector<std::function<void()>>* later = nullptr)
+{
+    try {
+        return std::thread(work);
+    } catch (const std::system_error&) {
+        if (later != nullptr)
+            later->push_back(work);
+        else
+            work();
+        return {};
+    }
+}
 
 // A side file read and parsed.
 struct SideFile {
@@ -70,7 +88,7 @@ struct Reading {
         for (int k = 0; k < 3; ++k)
             paths[size_t(k)] = NameLists::SideFilePath(k);
         for (int k = 0; k < 3; ++k)
-            done[size_t(k)] = std::thread([this, k] { files[size_t(k)] = LoadSideFile(paths[size_t(k)], k); });
+            done[size_t(k)] = StartThread([this, k] { files[size_t(k)] = LoadSideFile(paths[size_t(k)], k); });
     }
     ~Reading()
     {
@@ -105,8 +123,10 @@ bool NameLists::LoadLists(QString* error)
     // A prefetch is taken by the first load after it, and only for the files it read.
     if (reading == nullptr || reading->paths != paths)
         reading = std::make_unique<Reading>();
-    for (std::thread& t : reading->done)
-        t.join();
+    for (std::thread& t : reading->done) {
+        if (t.joinable())
+            t.join();
+    }
 
     QStringList failed;
     for (int k = 0; k < 3; ++k) {
@@ -238,21 +258,24 @@ bool NameLists::RemoveFromLists(const ContactRecord& record)
 
 namespace {
 
-// Runs task(0) .. task(count - 1), each once, in threads of their own, each thread taking the
-// next task not yet taken; returns when all are done.
+// Runs task(0) .. task(count - 1), each once, in this thread and threads of their own, each
+// thread taking the next task not yet taken; returns when all are done.
 void RunTasks(size_t count, const std::function<void(size_t)>& task)
 {
     std::atomic<size_t> next = 0;
+    const std::function<void()> work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < count;)
+            task(i);
+    };
     std::vector<std::thread> threads;
     const size_t n = std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 12u));
-    for (size_t t = 0; t < n; ++t) {
-        threads.emplace_back([&] {
-            for (size_t i; (i = next.fetch_add(1)) < count;)
-                task(i);
-        });
+    for (size_t t = 1; t < n; ++t)
+        threads.push_back(StartThread(work));
+    work();
+    for (std::thread& t : threads) {
+        if (t.joinable())
+            t.join();
     }
-    for (std::thread& t : threads)
-        t.join();
 }
 
 // How far one thread has got through a count of items (records read, entries made), for the
@@ -357,6 +380,8 @@ struct Rebuilding {
     std::vector<std::unique_ptr<PartedFiling>> filings;
     std::thread filingAlong;
     std::thread making;
+    // The work of those two when the system gave no thread for it, for Finish, in this order.
+    std::vector<std::function<void()>> later;
 };
 
 void Rebuilding::Start(qsizetype count, bool inKeyOrder)
@@ -364,7 +389,7 @@ void Rebuilding::Start(qsizetype count, bool inKeyOrder)
     heads.reset(new Head[size_t(count)]);
     ranks.reset(new int[size_t(count)]);
     along = inKeyOrder;
-    making = std::thread([this, count] {
+    making = StartThread([this, count] {
         for (size_t k = 0; k < 3; ++k) {
             lines[k].resize(size_t(count));
             starts[k].assign(size_t(count), ListBuilder::kNotFiled);
@@ -379,17 +404,17 @@ void Rebuilding::Start(qsizetype count, bool inKeyOrder)
         for (size_t slice = 0; slice < slices && MakeSlice(slice, count); ++slice)
             made.Tell(ready = std::min(count, qsizetype(slice + 1) * kSlice));
         made.Tell(ready, true);
-    });
+    }, &later);
     if (!along)
         return;
     for (size_t k = 0; k < 3; ++k)
         filings.push_back(std::make_unique<PartedFiling>(builders[k], starts[k], 1));
-    filingAlong = std::thread([this] {
+    filingAlong = StartThread([this] {
         RunTasks(3, [&](size_t k) {
             for (qsizetype done = 0, ready; (ready = made.WaitFor(done + 1)) > done; done = ready)
                 filings[k]->File(0, lines[k], classHeadings, size_t(done), size_t(ready));
         });
-    });
+    }, &later);
 }
 
 void Rebuilding::Take(const char* record, qsizetype rank)
@@ -410,6 +435,8 @@ void Rebuilding::Finish()
     // thread that faults a page in or allocates, so it is not left until the filing runs.
     MapWholeFile(PosBlock, false);
     ReleaseCache(PosBlock);
+    for (const std::function<void()>& work : later)
+        work();
     if (making.joinable())
         making.join();
     if (filingAlong.joinable())

@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include <map>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include <csignal>
@@ -413,6 +415,59 @@ private Q_SLOTS:
         expected.AddAllToLists(records);
         for (size_t k = 0; k < 3; ++k)
             QCOMPARE(lists.Out[k].AllLines(), expected.Out[k].AllLines());
+    }
+
+    // A system that gives no more threads (a user at the limit of processes) gets the same
+    // lists: the re-index's work is done by the thread that asked for it.
+    void rebuildWithoutThreads()
+    {
+        std::vector<ContactRecord> records;
+        for (int i = 0; i < 3000; ++i) {
+            ContactRecord r;
+            r.Set(Field::LastName, QStringLiteral("%1 %2").arg(i % 2 ? u"de Vries" : u"Deloitte").arg(i));
+            r.Set(Field::Business, i % 3 ? QStringLiteral("ibm//") : QStringLiteral("//"));
+            r.Set(Field::Class, i % 2 ? QStringLiteral("Work") : QString());
+            records.push_back(r);
+        }
+        QCOMPARE(CallDataFile(Btr::BeginTransaction), Btr::Success);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const ContactRecord& r = records[i * 7 % records.size()];  // not in key order
+            QCOMPARE(InsertContact(r.Get(Field::LastName), {}, r.Get(Field::Business), r.Get(Field::Class)), Btr::Success);
+        }
+        QCOMPARE(CallDataFile(Btr::EndTransaction), Btr::Success);
+        NameLists expected;
+        expected.LoadLists();
+        const std::array<Lines, 3> loaded = {expected.Out[0].AllLines(), expected.Out[1].AllLines(),
+                                             expected.Out[2].AllLines()};
+        QVERIFY(expected.RebuildLists().Complete());
+
+        // The child, a user of its own, may run one process: itself. It starts from the lists
+        // loaded here and reads through the data file it was handed open.
+        const int result = RunUnprivileged([&] {
+            const rlimit one{1, 1};
+            if (setrlimit(RLIMIT_NPROC, &one) != 0)
+                return 2;
+            try {
+                std::thread([] {}).join();
+                return 3;  // the limit does not hold here
+            } catch (const std::system_error&) {
+            }
+            try {
+                NameLists lists;
+                for (size_t k = 0; k < 3; ++k)
+                    lists.Out[k].SetLines(loaded[k]);
+                if (!lists.RebuildLists().Complete())
+                    return 4;
+                for (size_t k = 0; k < 3; ++k) {
+                    if (lists.Out[k].AllLines() != expected.Out[k].AllLines())
+                        return 5;
+                }
+                return 0;
+            } catch (...) {
+                return 6;  // the program would end here
+            }
+        });
+        QCOMPARE(result, 0);
     }
 
     // The rebuilt lists hold nothing of the side files read at start: a line of one holds the
