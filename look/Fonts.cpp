@@ -20,6 +20,7 @@
 
 #include <clocale>
 #include <map>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -318,7 +319,11 @@ FontConfigurationAhead::FontConfigurationAhead()
     // sets the locale from the environment as it starts: set here first, as it will set it, it
     // does not change under the reading.
     std::setlocale(LC_ALL, "");
-    m_reading = std::thread([] { FcInit(); });
+    // Without a thread to spare (a user at the limit of processes) Qt reads it when it asks.
+    try {
+        m_reading = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 FontConfigurationAhead::~FontConfigurationAhead()

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -374,8 +375,12 @@ QPixmap LetterMarker(qreal ratio)
 }
 
 LetterStripAhead::LetterStripAhead()
-    : m_strip(std::async(std::launch::async, LetterStripImage, qreal(1)))
 {
+    // Without a thread to spare (a user at the limit of processes) the strip is drawn when asked.
+    try {
+        m_strip = std::async(std::launch::async, LetterStripImage, qreal(1));
+    } catch (const std::system_error&) {
+    }
     g_stripAhead = &m_strip;
 }
 

@@ -6,6 +6,10 @@
 #include <QSet>
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QSet<QRgb> Colours(const QImage& image)
@@ -50,6 +54,28 @@ void TestImages::drawnAhead()
         ahead = LetterStrip().toImage().convertToFormat(QImage::Format_RGB32);
     }
     QCOMPARE(ahead, LetterStripImage(1).convertToFormat(QImage::Format_RGB32));
+
+    // Where the system gives no more threads (a child that may run one process, itself, as a
+    // user of its own), nothing is read or drawn ahead, and the start goes on.
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit one{1, 1};
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        if (setrlimit(RLIMIT_NPROC, &one) != 0)
+            _exit(3);
+        try {
+            const FontConfigurationAhead fonts;
+            const LetterStripAhead drawing;
+            _exit(LetterStrip(2).isNull() ? 4 : 0);
+        } catch (...) {
+            _exit(5);  // the program would end here
+        }
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void TestImages::icon_data()
