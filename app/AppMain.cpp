@@ -1,17 +1,17 @@
 // The program's start-up sequence.
-#include "AppMain.h"
+#include "app/AppMain.h"
 
-#include "FreedMemory.h"
-#include "Images.h"
-#include "MessageBox.h"
-#include "NameLists.h"
-#include "Phone.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "SingleInstance.h"
-#include "Store.h"
-#include "TelLink.h"
-#include "WholeFile.h"
+#include "store/FreedMemory.h"
+#include "look/Images.h"
+#include "look/MessageBox.h"
+#include "store/NameLists.h"
+#include "phone/Phone.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "app/SingleInstance.h"
+#include "store/Store.h"
+#include "calls/TelLink.h"
+#include "store/WholeFile.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

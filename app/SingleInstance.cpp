@@ -1,6 +1,6 @@
 // The local socket between two starts on one phone book. What goes over it: the message in
 // UTF-8 and a line feed; the answer "OK" and a line feed once the message has been taken.
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

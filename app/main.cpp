@@ -1,6 +1,6 @@
 // KRO_PHON: the phone book. Its one argument, when given, is a tel: link to dial.
-#include "AppMain.h"
-#include "Fonts.h"
+#include "app/AppMain.h"
+#include "look/Fonts.h"
 
 #include <QApplication>
 

@@ -2,11 +2,11 @@
 // spare filling them again.
 #pragma once
 
-#include "Contacts.h"
-#include "NameLists.h"
-#include "NewPhoneBook.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
+#include "bench/Contacts.h"
+#include "store/NameLists.h"
+#include "store/NewPhoneBook.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Contacts for the benchmarks, shaped like users' books.
 #pragma once
 
-#include "ContactRecord.h"
+#include "store/ContactRecord.h"
 
 #include <QSet>
 

@@ -4,10 +4,10 @@
 // converting the same contacts between vCard and its own format in the same run, and the import
 // beside the same records inserted through the record manager alone, the floor under it.
 // KRO_BENCH_DIR keeps the book between runs.
-#include "BenchBook.h"
-#include "Interchange.h"
-#include "NewPhoneBook.h"
-#include "PhoneBookTransfer.h"
+#include "bench/BenchBook.h"
+#include "exchange/Interchange.h"
+#include "store/NewPhoneBook.h"
+#include "exchange/PhoneBookTransfer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

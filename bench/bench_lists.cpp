@@ -4,9 +4,9 @@
 // order ("Deloitte" beside "de Vries", in turns); loading the side files, filing one entry,
 // writing the side files back, and the memory it all takes. KRO_BENCH_DIR keeps the books
 // between runs, to spare filling them again.
-#include "BenchBook.h"
-#include "FreedMemory.h"
-#include "Measure.h"
+#include "bench/BenchBook.h"
+#include "store/FreedMemory.h"
+#include "bench/Measure.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 // and Company lists read from the data file and painted into a PDF file, and kro_phon_print
 // doing the same as a process, each beside the plain key-order read of the same entries in
 // the same run. KRO_BENCH_DIR keeps the book between runs.
-#include "BenchBook.h"
-#include "Measure.h"
-#include "PhoneBookTransfer.h"
-#include "PhoneListPrint.h"
+#include "bench/BenchBook.h"
+#include "bench/Measure.h"
+#include "exchange/PhoneBookTransfer.h"
+#include "print/PhoneListPrint.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

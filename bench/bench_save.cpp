@@ -1,11 +1,11 @@
 // How long does saving a changed entry take in a phone book of 100,000 contacts with a call
 // log of 100,000 calls (about 10 MB)? From the confirmed question to "Saved": the update,
 // the lists, and the call log rewritten with the new name.
-#include "BenchBook.h"
-#include "CallLog.h"
-#include "Cp1252.h"
-#include "MessageBox.h"
-#include "Phone.h"
+#include "bench/BenchBook.h"
+#include "calls/CallLog.h"
+#include "store/Cp1252.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

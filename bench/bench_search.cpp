@@ -2,14 +2,14 @@
 // A one-word, a three-word and a 7-digit query (medians), beside a plain scan of every record
 // for the same words; building the index from scratch, beside the walk of all records; the data
 // file's size with the index, beside the same file without it.
-#include "ContactSearch.h"
-#include "Contacts.h"
-#include "Measure.h"
-#include "NewPhoneBook.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "SearchText.h"
-#include "Store.h"
+#include "store/ContactSearch.h"
+#include "bench/Contacts.h"
+#include "bench/Measure.h"
+#include "store/NewPhoneBook.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "store/SearchText.h"
+#include "store/Store.h"
 
 #include <QDir>
 #include <QFile>

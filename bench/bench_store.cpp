@@ -1,8 +1,8 @@
 // How fast is the record manager with a phone book of 100,000 contacts?
 // Durable Insert (median), the whole key-order walk, Get Equal (median), and the file's size.
-#include "Contacts.h"
-#include "Measure.h"
-#include "RecordManager.h"
+#include "bench/Contacts.h"
+#include "bench/Measure.h"
+#include "store/RecordManager.h"
 
 #include <QDir>
 #include <QFile>

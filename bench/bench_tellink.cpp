@@ -2,10 +2,10 @@
 // books? The walk of EntriesWithNumber over the phones and fax of every entry, beside the bare
 // walk of the data file (Get First, then Get Next to the end) in the same run: the floor that
 // any look through every entry stands on. KRO_BENCH_DIR keeps the book between runs.
-#include "BenchBook.h"
-#include "Measure.h"
-#include "NumberMatch.h"
-#include "Store.h"
+#include "bench/BenchBook.h"
+#include "bench/Measure.h"
+#include "calls/NumberMatch.h"
+#include "store/Store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,12 +5,12 @@
 // same way in the same run; a click on an entry line to the filled boxes; the memory before
 // and after a Reindex. Runs on the display it is given (Xvfb, say) or offscreen.
 // KRO_BENCH_DIR keeps the books between runs, to spare filling them again.
-#include "AppMain.h"
-#include "BenchBook.h"
-#include "Fonts.h"
-#include "Measure.h"
-#include "MessageBox.h"
-#include "Phone.h"
+#include "app/AppMain.h"
+#include "bench/BenchBook.h"
+#include "look/Fonts.h"
+#include "bench/Measure.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
 
 #include <QApplication>
 #include <QComboBox>

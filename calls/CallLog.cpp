@@ -1,11 +1,11 @@
 // The call log file: creating, appending, reading by the pairing rule, replacing, renaming.
 // The log is handled as Windows-1252 bytes; text is converted only at the edges.
-#include "CallLog.h"
+#include "calls/CallLog.h"
 
-#include "ContactRecord.h"
-#include "Cp1252.h"
-#include "ProgramDir.h"
-#include "WholeFile.h"
+#include "store/ContactRecord.h"
+#include "store/Cp1252.h"
+#include "store/ProgramDir.h"
+#include "store/WholeFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,17 +1,17 @@
 // The calling window: its controls, the call clock with its pauses, and logging the call.
-#include "CallingWindow.h"
+#include "calls/CallingWindow.h"
 
-#include "CallLog.h"
-#include "Colours.h"
-#include "Cp1252.h"
-#include "EnterKey.h"
-#include "EntryFilter.h"
-#include "Fonts.h"
-#include "Help.h"
-#include "MessageBox.h"
-#include "PanelDrawing.h"
-#include "ScreenRatio.h"
-#include "Twips.h"
+#include "calls/CallLog.h"
+#include "look/Colours.h"
+#include "store/Cp1252.h"
+#include "look/EnterKey.h"
+#include "look/EntryFilter.h"
+#include "look/Fonts.h"
+#include "look/Help.h"
+#include "look/MessageBox.h"
+#include "look/PanelDrawing.h"
+#include "look/ScreenRatio.h"
+#include "look/Twips.h"
 
 #include <QDateTime>
 #include <QLabel>

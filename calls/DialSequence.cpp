@@ -1,10 +1,10 @@
 // The dial of one number through the modem: the port, the probe, the dial command, the wait
 // for the answer, the pick-up and the hang-up.
-#include "DialSequence.h"
+#include "calls/DialSequence.h"
 
-#include "DialingWindow.h"
-#include "MessageBox.h"
-#include "SerialLine.h"
+#include "calls/DialingWindow.h"
+#include "look/MessageBox.h"
+#include "calls/SerialLine.h"
 
 #include <QApplication>
 

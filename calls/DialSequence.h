@@ -1,7 +1,7 @@
 // The dial of one number through the modem, from the opening of its port to the hang-up.
 #pragma once
 
-#include "Dialer.h"
+#include "calls/Dialer.h"
 
 #include <QString>
 

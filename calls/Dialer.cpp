@@ -1,7 +1,7 @@
 // The dialer's commands and the reading of the modem's answers.
-#include "Dialer.h"
+#include "calls/Dialer.h"
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 // The window that waits for the modem's answers during a dial, with its way out.
-#include "DialingWindow.h"
+#include "calls/DialingWindow.h"
 
-#include "SerialLine.h"
+#include "calls/SerialLine.h"
 
 #include <QDialogButtonBox>
 #include <QEventLoop>

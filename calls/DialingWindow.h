@@ -2,7 +2,7 @@
 // user give up waiting.
 #pragma once
 
-#include "Dialer.h"
+#include "calls/Dialer.h"
 
 #include <QDialog>
 #include <QTimer>

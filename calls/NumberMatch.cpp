@@ -1,8 +1,8 @@
 // Matching phone numbers by their digits.
-#include "NumberMatch.h"
+#include "calls/NumberMatch.h"
 
-#include "RecordManager.h"
-#include "Store.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
 
 namespace {
 

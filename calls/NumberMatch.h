@@ -2,7 +2,7 @@
 // and fax.
 #pragma once
 
-#include "ContactRecord.h"
+#include "store/ContactRecord.h"
 
 #include <QList>
 #include <QString>

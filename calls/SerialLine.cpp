@@ -1,5 +1,5 @@
 // The serial port over QSerialPort, and the settings strings it is set with.
-#include "SerialLine.h"
+#include "calls/SerialLine.h"
 
 #include <QDeadlineTimer>
 #include <QStringList>

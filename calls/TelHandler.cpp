@@ -1,5 +1,5 @@
 // Finding and starting another tel: handler through GIO.
-#include "TelHandler.h"
+#include "calls/TelHandler.h"
 
 #include <gio/gio.h>
 

@@ -1,5 +1,5 @@
 // The reading of tel: links.
-#include "TelLink.h"
+#include "calls/TelLink.h"
 
 #include <QByteArray>
 #include <QStringList>

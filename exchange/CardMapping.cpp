@@ -1,7 +1,7 @@
 // The card's values in the record's fields, and what does not fit in the notes.
-#include "CardMapping.h"
+#include "exchange/CardMapping.h"
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // give them out.
 #pragma once
 
-#include "Card.h"
-#include "Interchange.h"
+#include "exchange/Card.h"
+#include "exchange/Interchange.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 // CSV: the fields of RFC 4180, and the column names of the programs users export from.
-#include "Csv.h"
+#include "exchange/Csv.h"
 
-#include "CardMapping.h"
-#include "InParts.h"
-#include "TextBytes.h"
+#include "exchange/CardMapping.h"
+#include "exchange/InParts.h"
+#include "exchange/TextBytes.h"
 
 #include <QHash>
 #include <QRegularExpression>

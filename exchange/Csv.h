@@ -2,8 +2,8 @@
 // in Thunderbird's columns.
 #pragma once
 
-#include "Card.h"
-#include "ContactRecord.h"
+#include "exchange/Card.h"
+#include "store/ContactRecord.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,10 +1,10 @@
 // The file's kind told by its content, its cards fitted into records, and the file's report.
-#include "Interchange.h"
+#include "exchange/Interchange.h"
 
-#include "CardMapping.h"
-#include "Csv.h"
-#include "InParts.h"
-#include "VCard.h"
+#include "exchange/CardMapping.h"
+#include "exchange/Csv.h"
+#include "exchange/InParts.h"
+#include "exchange/VCard.h"
 
 #include <algorithm>
 #include <cstring>

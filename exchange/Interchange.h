@@ -1,7 +1,7 @@
 // Reading and writing contacts as vCard and CSV: the calls the import and export use.
 #pragma once
 
-#include "ContactRecord.h"
+#include "store/ContactRecord.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,10 +1,10 @@
 // The import of read files into the data file and the lists, and the walk for an export.
-#include "PhoneBookTransfer.h"
+#include "exchange/PhoneBookTransfer.h"
 
-#include "Cp1252.h"
-#include "ListRules.h"
-#include "RecordManager.h"
-#include "Store.h"
+#include "store/Cp1252.h"
+#include "store/ListRules.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
 
 #include <QSet>
 

@@ -2,9 +2,9 @@
 // filed in the lists as a Save files an entry, and the entries for an export.
 #pragma once
 
-#include "ContactRecord.h"
-#include "Interchange.h"
-#include "NameLists.h"
+#include "store/ContactRecord.h"
+#include "exchange/Interchange.h"
+#include "store/NameLists.h"
 
 #include <QList>
 #include <QString>

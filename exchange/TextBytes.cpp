@@ -1,8 +1,8 @@
 // Telling UTF-8 from Windows-1252 by whether the bytes are valid UTF-8: Windows-1252 text
 // with letters above 127 is practically never valid UTF-8 by chance.
-#include "TextBytes.h"
+#include "exchange/TextBytes.h"
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 #include <QStringDecoder>
 

@@ -2,8 +2,8 @@
 // written as vCard 3.0 (by the same library) or 4.0.
 #pragma once
 
-#include "Card.h"
-#include "ContactRecord.h"
+#include "exchange/Card.h"
+#include "store/ContactRecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,9 +1,9 @@
 // Reading vCard files: the file is cut into cards here, each card is parsed by EVCard, the
 // EDS contacts library GNOME reads real-world files with, and its properties become a Card.
-#include "VCard.h"
+#include "exchange/VCard.h"
 
-#include "CardMapping.h"
-#include "TextBytes.h"
+#include "exchange/CardMapping.h"
+#include "exchange/TextBytes.h"
 
 #include <QHash>
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
 // Writing vCard: 3.0 through EVCard, which writes no later version; 4.0 line by line here.
-#include "VCard.h"
+#include "exchange/VCard.h"
 
-#include "CardMapping.h"
-#include "InParts.h"
+#include "exchange/CardMapping.h"
+#include "exchange/InParts.h"
 
 #define GLIB_DISABLE_DEPRECATION_WARNINGS
 #include <libebook-contacts/libebook-contacts.h>

@@ -5,11 +5,11 @@
 // its first comma), without it the name is renamed to itself; with bit 7 an entry is appended
 // afterwards. Each run checks the reader against the pairing rule, computed here a second
 // way, the renamed log byte for byte, and that an appended entry is read back as the last.
-#include "CallLog.h"
-#include "ContactRecord.h"
-#include "Cp1252.h"
-#include "ProgramDir.h"
-#include "ScratchDir.h"
+#include "calls/CallLog.h"
+#include "store/ContactRecord.h"
+#include "store/Cp1252.h"
+#include "store/ProgramDir.h"
+#include "fuzz/ScratchDir.h"
 
 #include <cstdint>
 #include <vector>

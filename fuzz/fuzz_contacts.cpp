@@ -5,8 +5,8 @@
 // why, every contact has a last or a first name (a row of only a first name is one), and a
 // contact written as vCard 3.0 reads back as one contact with the same name fields (unless a
 // name holds a NUL, which vCard text cannot carry).
-#include "Interchange.h"
-#include "ScratchDir.h"
+#include "exchange/Interchange.h"
+#include "fuzz/ScratchDir.h"
 
 #include <cstdint>
 

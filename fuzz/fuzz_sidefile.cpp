@@ -7,8 +7,8 @@
 // writes back unchanged. The one heading that changes kind: one whose trimmed text begins with
 // "-" (" -Work") is written as "-Work", which reads back as the entry "    Work"; when blanks
 // follow the "-" (" - Work"), the second writing trims them ("-Work").
-#include "ListRules.h"
-#include "ScratchDir.h"
+#include "store/ListRules.h"
+#include "fuzz/ScratchDir.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 // (records spill into overflow pages), and twice the files an interrupted writer leaves
 // behind (its entry only in the write-ahead log). Each seed is the target's input: the data file's
 // length (four bytes, little-endian), the data file, the -wal file.
-#include "ContactRecord.h"
-#include "NewPhoneBook.h"
-#include "RecordManager.h"
+#include "store/ContactRecord.h"
+#include "store/NewPhoneBook.h"
+#include "store/RecordManager.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The contact log view's text, built from the call log.
-#include "ContactLog.h"
+#include "logview/ContactLog.h"
 
-#include "CallLog.h"
-#include "ContactRecord.h"
+#include "calls/CallLog.h"
+#include "store/ContactRecord.h"
 
 namespace {
 

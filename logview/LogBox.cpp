@@ -1,9 +1,9 @@
 // Scintilla keeps the text in one buffer and lays out only the lines it shows, so a log of
 // 20 MB opens at once; what it does beyond a plain text box (margins, zoom, its own editing
 // keys) is switched off here.
-#include "LogBox.h"
+#include "logview/LogBox.h"
 
-#include "EntryFilter.h"
+#include "look/EntryFilter.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>

@@ -1,8 +1,8 @@
 // Case is ignored by putting both sides in capitals, character by character, so that a hit's
 // position in the capitals is its position in the text.
-#include "LogSearch.h"
+#include "logview/LogSearch.h"
 
-#include "ContactRecord.h"
+#include "store/ContactRecord.h"
 
 QString UpperCase(QStringView text)
 {

@@ -1,5 +1,5 @@
 // The viewer's text and the log: one line end, CR LF, in the log text; LF in the text box.
-#include "LogText.h"
+#include "logview/LogText.h"
 
 namespace {
 

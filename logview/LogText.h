@@ -1,7 +1,7 @@
 // The text the log viewer shows and edits, and how it goes back into the log.
 #pragma once
 
-#include "CallLog.h"
+#include "calls/CallLog.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

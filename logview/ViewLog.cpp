@@ -1,20 +1,20 @@
 // The log viewer window: its controls, loading the log, the search, and the write-back on
 // closing.
-#include "ViewLog.h"
+#include "logview/ViewLog.h"
 
-#include "CallLog.h"
-#include "Colours.h"
-#include "EnterKey.h"
-#include "EntryFilter.h"
-#include "Fonts.h"
-#include "FreedMemory.h"
-#include "Help.h"
-#include "LogSearch.h"
-#include "LogText.h"
-#include "MessageBox.h"
-#include "PanelDrawing.h"
-#include "ScreenRatio.h"
-#include "Twips.h"
+#include "calls/CallLog.h"
+#include "look/Colours.h"
+#include "look/EnterKey.h"
+#include "look/EntryFilter.h"
+#include "look/Fonts.h"
+#include "store/FreedMemory.h"
+#include "look/Help.h"
+#include "logview/LogSearch.h"
+#include "logview/LogText.h"
+#include "look/MessageBox.h"
+#include "look/PanelDrawing.h"
+#include "look/ScreenRatio.h"
+#include "look/Twips.h"
 
 #include <QApplication>
 #include <QLineEdit>

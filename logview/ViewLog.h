@@ -2,7 +2,7 @@
 // closing when it was changed and the user agrees.
 #pragma once
 
-#include "LogBox.h"
+#include "logview/LogBox.h"
 
 #include <QByteArray>
 #include <QDialog>

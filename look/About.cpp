@@ -1,12 +1,12 @@
 // The About box: its controls, where it opens, its keys and its two buttons. Geometry is in
 // twips, relative to the box's inside.
-#include "About.h"
+#include "look/About.h"
 
-#include "Fonts.h"
-#include "KroCd.h"
-#include "PanelDrawing.h"
-#include "ScreenRatio.h"
-#include "Twips.h"
+#include "look/Fonts.h"
+#include "look/KroCd.h"
+#include "look/PanelDrawing.h"
+#include "look/ScreenRatio.h"
+#include "look/Twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Qt presses a focused button on Enter only when it is a dialog's (auto-)default button, and a
 // dialog's default button also takes the Enter of its text boxes. The program's buttons are no
 // default buttons, so each one that should take Enter gets this filter instead.
-#include "EnterKey.h"
+#include "look/EnterKey.h"
 
 #include <QEvent>
 #include <QKeyEvent>

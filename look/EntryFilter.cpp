@@ -1,8 +1,8 @@
 // A character the record or the log cannot hold would turn into "?" on saving; the boxes
 // refuse it instead.
-#include "EntryFilter.h"
+#include "look/EntryFilter.h"
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

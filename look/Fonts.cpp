@@ -1,8 +1,8 @@
 // The faces are loaded once, on first use, from fonts-wine's directory, which lies outside
 // fontconfig's search path; what they lack is drawn from DejaVu.
-#include "Fonts.h"
+#include "look/Fonts.h"
 
-#include "WholeFile.h"
+#include "store/WholeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The help viewer runs on its own; the program neither waits for it nor tracks it. The help
 // file and the viewer belong to the program, not to the phone book, so they are looked for
 // beside the executable even when the phone book lives elsewhere.
-#include "Help.h"
+#include "look/Help.h"
 
-#include "ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include <QProcess>
 

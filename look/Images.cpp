@@ -1,7 +1,7 @@
 // The program's three images, drawn as pixel art at start-up: nothing is read from files.
-#include "Images.h"
+#include "look/Images.h"
 
-#include "Colours.h"
+#include "look/Colours.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,11 +1,11 @@
 // The information dialog: its paragraphs, where it opens, and the clicks that close it.
 // Geometry is in twips, relative to the dialog's inside.
-#include "KroCd.h"
+#include "look/KroCd.h"
 
-#include "Fonts.h"
-#include "PanelDrawing.h"
-#include "ScreenRatio.h"
-#include "Twips.h"
+#include "look/Fonts.h"
+#include "look/PanelDrawing.h"
+#include "look/ScreenRatio.h"
+#include "look/Twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>

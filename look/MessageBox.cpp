@@ -1,5 +1,5 @@
 // Message boxes titled with the program's name.
-#include "MessageBox.h"
+#include "look/MessageBox.h"
 
 #include <QApplication>
 #include <QInputDialog>

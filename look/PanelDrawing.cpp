@@ -1,6 +1,6 @@
 // The sunken frames and drop shadows: bands three pixels wide, drawn on the surface of a
 // control's container around the control's edges.
-#include "PanelDrawing.h"
+#include "look/PanelDrawing.h"
 
 #include <QColor>
 #include <QPainter>

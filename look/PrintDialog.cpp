@@ -1,5 +1,5 @@
 // The print dialog, shown or answered through its seam.
-#include "PrintDialog.h"
+#include "look/PrintDialog.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -1,7 +1,7 @@
 // A window's faces follow its device pixel ratio through an event filter on the window.
-#include "ScreenRatio.h"
+#include "look/ScreenRatio.h"
 
-#include "Fonts.h"
+#include "look/Fonts.h"
 
 #include <QEvent>
 #include <QFont>

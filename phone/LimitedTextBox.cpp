@@ -1,6 +1,6 @@
 // The limit is checked where text comes in (keys, input methods, pastes and drops), through
 // the hooks of the Windows-1252 box, before the document changes.
-#include "LimitedTextBox.h"
+#include "phone/LimitedTextBox.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -2,7 +2,7 @@
 // the text, line breaks as carriage return and line feed.
 #pragma once
 
-#include "EntryFilter.h"
+#include "look/EntryFilter.h"
 
 #include <QString>
 

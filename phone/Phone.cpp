@@ -1,17 +1,17 @@
 // The main window's life: loading, leaving, help and the F1 and Ctrl+P keys.
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "About.h"
-#include "ContactSearch.h"
-#include "Cp1252.h"
-#include "FreedMemory.h"
-#include "Help.h"
-#include "MessageBox.h"
-#include "RecordManager.h"
-#include "SerialLine.h"  // complete for MSComm, which the constructor must be able to destroy
-#include "Store.h"
-#include "Twips.h"
-#include "ViewLog.h"
+#include "look/About.h"
+#include "store/ContactSearch.h"
+#include "store/Cp1252.h"
+#include "store/FreedMemory.h"
+#include "look/Help.h"
+#include "look/MessageBox.h"
+#include "store/RecordManager.h"
+#include "calls/SerialLine.h"  // complete for MSComm, which the constructor must be able to destroy
+#include "store/Store.h"
+#include "look/Twips.h"
+#include "logview/ViewLog.h"
 
 #include <QApplication>
 #include <QCloseEvent>

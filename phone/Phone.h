@@ -1,8 +1,8 @@
 // The main window: the phone book's only permanent window.
 #pragma once
 
-#include "Dialer.h"
-#include "NameLists.h"
+#include "calls/Dialer.h"
+#include "store/NameLists.h"
 
 #include <QWidget>
 

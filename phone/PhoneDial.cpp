@@ -1,13 +1,13 @@
 // Dialing the number of a phone box through the modem, and the calling window after it.
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "CallingWindow.h"
-#include "DialSequence.h"
-#include "Dialer.h"
-#include "MessageBox.h"
-#include "SerialLine.h"
-#include "TelHandler.h"
-#include "TelLink.h"
+#include "calls/CallingWindow.h"
+#include "calls/DialSequence.h"
+#include "calls/Dialer.h"
+#include "look/MessageBox.h"
+#include "calls/SerialLine.h"
+#include "calls/TelHandler.h"
+#include "calls/TelLink.h"
 
 #include <QLineEdit>
 

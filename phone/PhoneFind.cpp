@@ -1,13 +1,13 @@
 // Finding and browsing: the list buttons, the letter strip, picking a line, re-indexing.
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "Cp1252.h"
-#include "MessageBox.h"
-#include "PictureBox.h"
-#include "RecordManager.h"
-#include "SaveOp.h"
-#include "SearchWindow.h"
-#include "Twips.h"
+#include "store/Cp1252.h"
+#include "look/MessageBox.h"
+#include "phone/PictureBox.h"
+#include "store/RecordManager.h"
+#include "phone/SaveOp.h"
+#include "phone/SearchWindow.h"
+#include "look/Twips.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // vCard and CSV files dropped on the window: their contacts imported into the phone book; an
 // entry line dragged out of a list: that entry as a vCard.
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "Interchange.h"
-#include "ListRules.h"
-#include "MessageBox.h"
-#include "PhoneBookTransfer.h"
-#include "RecordManager.h"
-#include "Store.h"
-#include "WholeFile.h"
+#include "exchange/Interchange.h"
+#include "store/ListRules.h"
+#include "look/MessageBox.h"
+#include "exchange/PhoneBookTransfer.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
+#include "store/WholeFile.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -1,17 +1,17 @@
 // The main window's controls: where each one sits, how it looks, what it lets in, its help
 // topic and its place in the tab order. Geometry is in twips, relative to the container's
 // inside (within its border).
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "Colours.h"
-#include "EnterKey.h"
-#include "EntryFilter.h"
-#include "Fonts.h"
-#include "Images.h"
-#include "LimitedTextBox.h"
-#include "PictureBox.h"
-#include "ScreenRatio.h"
-#include "Twips.h"
+#include "look/Colours.h"
+#include "look/EnterKey.h"
+#include "look/EntryFilter.h"
+#include "look/Fonts.h"
+#include "look/Images.h"
+#include "phone/LimitedTextBox.h"
+#include "phone/PictureBox.h"
+#include "look/ScreenRatio.h"
+#include "look/Twips.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,8 +1,8 @@
 // The notes view: the contact's notes and, below them, the calls of the contact shown.
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "ContactLog.h"
-#include "LimitedTextBox.h"
+#include "logview/ContactLog.h"
+#include "phone/LimitedTextBox.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // The main window's frames: sunken frames around the entry boxes on the panel and around the
 // row of buttons on the window, drawn again whenever either surface paints.
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "LimitedTextBox.h"
-#include "PanelDrawing.h"
+#include "phone/LimitedTextBox.h"
+#include "look/PanelDrawing.h"
 
 #include <QComboBox>
 #include <QFrame>

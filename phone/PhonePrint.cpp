@@ -1,9 +1,9 @@
 // Ctrl+P: the list on show printed through the print dialog, on a printer or into a PDF file.
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "MessageBox.h"
-#include "PhoneListPrint.h"
-#include "PrintDialog.h"
+#include "look/MessageBox.h"
+#include "print/PhoneListPrint.h"
+#include "look/PrintDialog.h"
 
 #include <QApplication>
 #include <QPrinter>

@@ -1,10 +1,10 @@
 // The displayed entry: copying the record buffer into the entry boxes and back, and Clear.
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "LimitedTextBox.h"
-#include "RecordManager.h"
-#include "SaveOp.h"
-#include "Store.h"
+#include "phone/LimitedTextBox.h"
+#include "store/RecordManager.h"
+#include "phone/SaveOp.h"
+#include "store/Store.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // Saving and deleting the displayed entry.
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "CallLog.h"
-#include "Cp1252.h"
-#include "MessageBox.h"
-#include "RecordManager.h"
-#include "SaveOp.h"
+#include "calls/CallLog.h"
+#include "store/Cp1252.h"
+#include "look/MessageBox.h"
+#include "store/RecordManager.h"
+#include "phone/SaveOp.h"
 
 #include <QLineEdit>
 

@@ -1,11 +1,11 @@
 // tel: links handed to the window: coming to the front, finding the number's entry, dialing.
-#include "Phone.h"
+#include "phone/Phone.h"
 
-#include "MessageBox.h"
-#include "NumberMatch.h"
-#include "RecordManager.h"
-#include "Store.h"
-#include "TelLink.h"
+#include "look/MessageBox.h"
+#include "calls/NumberMatch.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
+#include "calls/TelLink.h"
 
 #include <QApplication>
 #include <QLineEdit>

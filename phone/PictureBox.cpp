@@ -1,5 +1,5 @@
 // Mouse positions are reported in twips, the unit the window's layout is given in.
-#include "PictureBox.h"
+#include "phone/PictureBox.h"
 
 #include <QMouseEvent>
 

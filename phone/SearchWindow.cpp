@@ -1,14 +1,14 @@
 // The search window: one box, the entries found below it, their count under them.
-#include "SearchWindow.h"
+#include "phone/SearchWindow.h"
 
-#include "Colours.h"
-#include "EntryFilter.h"
-#include "Fonts.h"
-#include "Help.h"
-#include "MessageBox.h"
-#include "PanelDrawing.h"
-#include "Store.h"
-#include "Twips.h"
+#include "look/Colours.h"
+#include "look/EntryFilter.h"
+#include "look/Fonts.h"
+#include "look/Help.h"
+#include "look/MessageBox.h"
+#include "look/PanelDrawing.h"
+#include "store/Store.h"
+#include "look/Twips.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

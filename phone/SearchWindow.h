@@ -1,7 +1,7 @@
 // The search window: finds entries by any of their words as the user types (Ctrl+F).
 #pragma once
 
-#include "ContactSearch.h"
+#include "store/ContactSearch.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -1,5 +1,5 @@
 // Laying a list's blocks into columns and pages.
-#include "PageModel.h"
+#include "print/PageModel.h"
 
 #include <cstddef>
 #include <numeric>

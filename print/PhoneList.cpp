@@ -1,12 +1,12 @@
 // The printed phone list's text: the entries read from the data file in one walk, then matched
 // to the list's lines.
-#include "PhoneList.h"
+#include "print/PhoneList.h"
 
-#include "CardMapping.h"
-#include "Cp1252.h"
-#include "PhoneBookTransfer.h"
-#include "RecordManager.h"
-#include "Store.h"
+#include "exchange/CardMapping.h"
+#include "store/Cp1252.h"
+#include "exchange/PhoneBookTransfer.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 // its entries with company, phones, fax and e-mail, read from the data file in list order.
 #pragma once
 
-#include "ListRules.h"
+#include "store/ListRules.h"
 
 #include <QString>
 #include <QStringList>

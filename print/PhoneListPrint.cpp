@@ -1,8 +1,8 @@
 // Painting the phone list page by page, and writing it as a PDF file.
-#include "PhoneListPrint.h"
+#include "print/PhoneListPrint.h"
 
-#include "PageModel.h"
-#include "WholeFile.h"
+#include "print/PageModel.h"
+#include "store/WholeFile.h"
 
 #include <QBuffer>
 #include <QFont>

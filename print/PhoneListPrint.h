@@ -2,7 +2,7 @@
 // PageModel and painted onto a printer or a PDF writer.
 #pragma once
 
-#include "PhoneList.h"
+#include "print/PhoneList.h"
 
 #include <QPageLayout>
 #include <QString>

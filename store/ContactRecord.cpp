@@ -1,7 +1,7 @@
 // Field access on the contact record; the bytes are Windows-1252.
-#include "ContactRecord.h"
+#include "store/ContactRecord.h"
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The search window's finding, over the record manager's search of the data file.
-#include "ContactSearch.h"
+#include "store/ContactSearch.h"
 
-#include "ContactRecord.h"
-#include "Cp1252.h"
-#include "ListRules.h"
-#include "RecordManager.h"
-#include "SearchText.h"
-#include "Store.h"
+#include "store/ContactRecord.h"
+#include "store/Cp1252.h"
+#include "store/ListRules.h"
+#include "store/RecordManager.h"
+#include "store/SearchText.h"
+#include "store/Store.h"
 
 #include <cstring>
 #include <string>

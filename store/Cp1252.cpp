@@ -1,5 +1,5 @@
 // Windows-1252 is Latin-1 except for 0x80..0x9F, where it holds typographic characters.
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // glibc's tuning; other C libraries are left to their own ways.
-#include "FreedMemory.h"
+#include "store/FreedMemory.h"
 
 #include <cstdlib>  // defines __GLIBC__ with glibc
 

@@ -1,5 +1,5 @@
 // Line texts, comparisons and the placing rules of the name lists.
-#include "ListRules.h"
+#include "store/ListRules.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,7 +4,7 @@
 // turned into text only to be shown.
 #pragma once
 
-#include "ContactRecord.h"
+#include "store/ContactRecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

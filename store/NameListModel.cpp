@@ -1,7 +1,7 @@
 // The lines are Windows-1252 bytes; they become text only when a view asks for them.
-#include "NameListModel.h"
+#include "store/NameListModel.h"
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 #include <QMimeData>
 

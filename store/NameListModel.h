@@ -1,7 +1,7 @@
 // One name list as an item model: the list views show its lines and never sort them.
 #pragma once
 
-#include "ListRules.h"
+#include "store/ListRules.h"
 
 #include <QAbstractListModel>
 

@@ -1,11 +1,11 @@
 // Loading, saving, filing and re-indexing the name lists.
-#include "NameLists.h"
+#include "store/NameLists.h"
 
-#include "Cp1252.h"
-#include "FreedMemory.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "WholeFile.h"
+#include "store/Cp1252.h"
+#include "store/FreedMemory.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "store/WholeFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // rebuilt from the data file, written back at exit when they changed.
 #pragma once
 
-#include "NameListModel.h"
-#include "Store.h"
+#include "store/NameListModel.h"
+#include "store/Store.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 // A new phone book: the data file gets its schema from the record manager's first open.
-#include "NewPhoneBook.h"
+#include "store/NewPhoneBook.h"
 
-#include "ListRules.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "WholeFile.h"
+#include "store/ListRules.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "store/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

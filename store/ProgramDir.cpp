@@ -1,5 +1,5 @@
 // The phone book's directory, the executable's directory, and file names without regard to case.
-#include "ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The record manager's calls on SQLite: one connection and a few prepared statements per open file.
-#include "RecordManager.h"
+#include "store/RecordManager.h"
 
-#include "SearchIndex.h"
+#include "store/SearchIndex.h"
 
 #include <sqlite3.h>
 

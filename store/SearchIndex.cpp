@@ -1,5 +1,5 @@
 // The full-text index's tables, its upkeep inside the record manager's transactions, and the search.
-#include "SearchIndex.h"
+#include "store/SearchIndex.h"
 
 #include <sqlite3.h>
 

@@ -8,7 +8,7 @@
 // by entries it knows it lacks, never disagree with them unnoticed.
 #pragma once
 
-#include "SearchText.h"
+#include "store/SearchText.h"
 
 #include <cstdint>
 #include <string>

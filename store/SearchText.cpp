@@ -1,8 +1,8 @@
 // Folding for the full-text index, the words an entry gives it, and the query a search becomes.
-#include "SearchText.h"
+#include "store/SearchText.h"
 
-#include "ContactRecord.h"
-#include "Cp1252.h"
+#include "store/ContactRecord.h"
+#include "store/Cp1252.h"
 
 #include <QList>
 

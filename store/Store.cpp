@@ -1,9 +1,9 @@
 // Store start-up, shutdown and status messages.
-#include "Store.h"
+#include "store/Store.h"
 
-#include "ListRules.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
+#include "store/ListRules.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
 
 #include <QFile>
 #include <QFileInfo>

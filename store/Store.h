@@ -2,7 +2,7 @@
 // data file, and turning statuses into messages.
 #pragma once
 
-#include "ContactRecord.h"
+#include "store/ContactRecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

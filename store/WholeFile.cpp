@@ -1,7 +1,7 @@
 // Whole-file reads and atomic replaces on the POSIX calls themselves, so that no error of a
 // write, flush, sync or rename can go unseen (QFile's readAll keeps a read error to itself,
 // and this Qt's QSaveFile loses the error of its last flush and ignores its sync).
-#include "WholeFile.h"
+#include "store/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

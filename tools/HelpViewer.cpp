@@ -1,6 +1,6 @@
 // The help viewer reads the one file it is given and shows only that: no program is run, no
 // other file and nothing from the network is loaded.
-#include "HelpViewer.h"
+#include "tools/HelpViewer.h"
 
 #include <QFile>
 #include <QFileInfo>

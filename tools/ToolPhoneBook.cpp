@@ -1,9 +1,9 @@
 // Opening and closing the phone book of a small tool, with its messages on stderr.
-#include "ToolPhoneBook.h"
+#include "tools/ToolPhoneBook.h"
 
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "Store.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

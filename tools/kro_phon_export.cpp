@@ -1,10 +1,10 @@
 // kro_phon_export DIR [--format vcard3|vcard4|csv] [--class C] [-o FILE]: writes the entries
 // of the phone book in DIR as vCard or CSV, in key order.
-#include "Interchange.h"
-#include "PhoneBookTransfer.h"
-#include "Store.h"
-#include "ToolPhoneBook.h"
-#include "WholeFile.h"
+#include "exchange/Interchange.h"
+#include "exchange/PhoneBookTransfer.h"
+#include "store/Store.h"
+#include "tools/ToolPhoneBook.h"
+#include "store/WholeFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // kro_phon_images DIR: writes the program's images into DIR as PNG files, and the icon as a
 // Windows icon file for desktops that want one. kro_phon_images --icon SIZE FILE writes the
 // icon alone at SIZE pixels, for the desktop's icon theme.
-#include "Images.h"
-#include "WholeFile.h"
+#include "look/Images.h"
+#include "store/WholeFile.h"
 
 #include <QBuffer>
 #include <QByteArray>

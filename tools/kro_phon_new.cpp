@@ -1,5 +1,5 @@
 // kro_phon_new DIR: makes a new, empty phone book in DIR.
-#include "NewPhoneBook.h"
+#include "store/NewPhoneBook.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,9 +1,9 @@
 // kro_phon_print DIR [--list names|class|company] [--class C] -o FILE.pdf: the phone list of
 // the book in DIR as a PDF file, as Ctrl+P prints it in the program.
-#include "NameLists.h"
-#include "PhoneListPrint.h"
-#include "Store.h"
-#include "ToolPhoneBook.h"
+#include "store/NameLists.h"
+#include "print/PhoneListPrint.h"
+#include "store/Store.h"
+#include "tools/ToolPhoneBook.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>

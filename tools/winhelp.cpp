@@ -1,5 +1,5 @@
 // WinHelp FILE [TOPIC]: shows the help file, at the topic when one is given.
-#include "HelpViewer.h"
+#include "tools/HelpViewer.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 // Start-up: a data file that is missing or not ours ends the program before any window,
 // with its messages and the file untouched; a good one shows the main window. Where the
 // phone book lives (KRO_PHON_DIR) while the help stays beside the executable; no display.
-#include "AppMain.h"
-#include "Help.h"
-#include "MessageBox.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "Store.h"
+#include "app/AppMain.h"
+#include "look/Help.h"
+#include "look/MessageBox.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
 
 #include <QProcess>
 #include <QTimer>

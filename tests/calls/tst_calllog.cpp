@@ -1,12 +1,12 @@
 // The call log file: the pairing rule, appending, replacing, renaming a contact's calls, the
 // recovery of a log left in the scratch file, and failed writes; files compared byte for byte.
-#include "CallLog.h"
-#include "Cp1252.h"
-#include "FullDisk.h"
-#include "ProgramDir.h"
-#include "SyscallFaults.h"
-#include "TestFiles.h"
-#include "Unprivileged.h"
+#include "calls/CallLog.h"
+#include "store/Cp1252.h"
+#include "tests/support/FullDisk.h"
+#include "store/ProgramDir.h"
+#include "tests/support/SyscallFaults.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QtTest>
 

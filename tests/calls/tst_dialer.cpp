@@ -1,9 +1,9 @@
 // The dialer's logic: the commands it sends, the numbers it refuses, its reading of the
 // modem's answers, the settings strings and port devices, and the real serial line over a
 // pseudo-terminal (the fake modem), its loss included.
-#include "Dialer.h"
-#include "FakeModem.h"
-#include "SerialLine.h"
+#include "calls/Dialer.h"
+#include "tests/support/FakeModem.h"
+#include "calls/SerialLine.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

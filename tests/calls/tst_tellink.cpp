@@ -1,8 +1,8 @@
 // tel: links without a window: the number a link gives or why it gives none, the link of a
 // phone box's number, numbers matched by their digits, and the choice of another tel: handler.
-#include "NumberMatch.h"
-#include "TelHandler.h"
-#include "TelLink.h"
+#include "calls/NumberMatch.h"
+#include "calls/TelHandler.h"
+#include "calls/TelLink.h"
 
 #include <QtTest>
 

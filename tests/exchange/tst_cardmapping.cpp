@@ -1,6 +1,6 @@
 // Cards fitted into the record: the mapping rule by rule, and files as phones, webmail and
 // desktop programs export them.
-#include "Interchange.h"
+#include "exchange/Interchange.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The contact log view: which calls it lists and how it cuts them, and the view in the window.
-#include "ContactLog.h"
-#include "LimitedTextBox.h"
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "TestFiles.h"
+#include "logview/ContactLog.h"
+#include "phone/LimitedTextBox.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include <QLineEdit>
 #include <QPushButton>

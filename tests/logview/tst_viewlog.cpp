@@ -2,16 +2,16 @@
 // lets in and how it draws what its face lacks, closing with and without changes, the line
 // without partner, how a write-back ends, a 20 MB log, a 1 MB line, where it opens,
 // help, and failed file access; the log compared byte for byte.
-#include "CallLog.h"
-#include "Cp1252.h"
-#include "Fonts.h"
-#include "LogText.h"
-#include "MessageBox.h"
-#include "ProgramDir.h"
-#include "TestFiles.h"
-#include "Twips.h"
-#include "Unprivileged.h"
-#include "ViewLog.h"
+#include "calls/CallLog.h"
+#include "store/Cp1252.h"
+#include "look/Fonts.h"
+#include "logview/LogText.h"
+#include "look/MessageBox.h"
+#include "store/ProgramDir.h"
+#include "tests/support/TestFiles.h"
+#include "look/Twips.h"
+#include "tests/support/Unprivileged.h"
+#include "logview/ViewLog.h"
 
 #include <QClipboard>
 #include <QCloseEvent>

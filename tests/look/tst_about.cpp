@@ -1,8 +1,8 @@
 // The About box and the information dialog: where they open, their controls, their focus
 // and keys, and the clicks that close them.
-#include "About.h"
-#include "Fonts.h"
-#include "KroCd.h"
+#include "look/About.h"
+#include "look/Fonts.h"
+#include "look/KroCd.h"
 
 #include <QLabel>
 #include <QPointer>

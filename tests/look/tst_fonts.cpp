@@ -1,6 +1,6 @@
 // Tests of the two typefaces as the program loads them: the bitmap faces without their boxes,
 // kept in the user's cache after the first start, and made again when the cache is damaged.
-#include "Fonts.h"
+#include "look/Fonts.h"
 
 #include <QDir>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 // Tests of the program's three images: their sizes, their colours and where the drawing lies.
-#include "Fonts.h"
-#include "Images.h"
+#include "look/Fonts.h"
+#include "look/Images.h"
 
 #include <QImage>
 #include <QSet>

@@ -1,9 +1,9 @@
 // Where message boxes open: the placement over a window as a rule of rectangles, real boxes
 // over the window in use (a modal window, the active window, else the main window); and
 // Enter on a focused button of the main window.
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QAbstractButton>
 #include <QDialog>

@@ -1,15 +1,15 @@
 // A window moved between two screens, one at ratio 1 and one at ratio 2 (the offscreen
 // platform's screens from data/two_screens.json): its faces and images follow each move.
-#include "Fonts.h"
-#include "Images.h"
-#include "LimitedTextBox.h"
-#include "LogBox.h"
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "PictureBox.h"
-#include "Store.h"
-#include "ViewLog.h"
+#include "look/Fonts.h"
+#include "look/Images.h"
+#include "phone/LimitedTextBox.h"
+#include "logview/LogBox.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "phone/PictureBox.h"
+#include "store/Store.h"
+#include "logview/ViewLog.h"
 
 #include <QFontInfo>
 #include <QLineEdit>

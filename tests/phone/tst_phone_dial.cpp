@@ -1,14 +1,14 @@
 // Dialing from the main window against the fake modem on a pseudo-terminal: the bytes the
 // modem receives, the probe and the ports tried, the ways the wait ends (the modem going away
 // included), the dial marker and the calling window.
-#include "CallingWindow.h"
-#include "DialingWindow.h"
-#include "FakeModem.h"
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "SerialLine.h"
-#include "TestFiles.h"
+#include "calls/CallingWindow.h"
+#include "calls/DialingWindow.h"
+#include "tests/support/FakeModem.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "calls/SerialLine.h"
+#include "tests/support/TestFiles.h"
 
 #include <QLineEdit>
 #include <QPushButton>

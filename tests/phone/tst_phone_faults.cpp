@@ -1,17 +1,17 @@
 // The program under the faults of real disks: on a full file system it saves or says that it
 // did not, and keeps every old file whole; a side file that cannot be read and a data file with
 // a damaged page are reported, and the lists' files keep what they hold.
-#include "CallLog.h"
-#include "FullDisk.h"
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "Store.h"
-#include "SyscallFaults.h"
-#include "TestFiles.h"
-#include "ViewLog.h"
+#include "calls/CallLog.h"
+#include "tests/support/FullDisk.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
+#include "tests/support/SyscallFaults.h"
+#include "tests/support/TestFiles.h"
+#include "logview/ViewLog.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // Finding and browsing through the real lists: picking a line, Enter, the arrow keys, the
 // letter strip, the list buttons, Reindex, and the side files at exit.
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "PictureBox.h"
-#include "RecordManager.h"
-#include "SaveOp.h"
-#include "TestFiles.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "phone/PictureBox.h"
+#include "store/RecordManager.h"
+#include "phone/SaveOp.h"
+#include "tests/support/TestFiles.h"
 
 #include <QComboBox>
 #include <QLabel>

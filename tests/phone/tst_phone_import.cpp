@@ -1,12 +1,12 @@
 // Tests of contacts files dropped on the main window: the question, the import, the report,
 // and the entry on show still current afterwards.
-#include "Interchange.h"
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "RecordManager.h"
-#include "SaveOp.h"
-#include "TestFiles.h"
+#include "exchange/Interchange.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "store/RecordManager.h"
+#include "phone/SaveOp.h"
+#include "tests/support/TestFiles.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // The main window's life: leaving by E&xit or by closing the window, and help.
-#include "MessageBox.h"
-#include "Phone.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "Store.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -1,14 +1,14 @@
 // Ctrl+P in the main window: the print dialog, the list on show printed into a PDF file, the
 // entry on show still current afterwards, and a file that cannot be written told with the reason.
-#include "FullDisk.h"
-#include "MessageBox.h"
-#include "PdfText.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "PrintDialog.h"
-#include "RecordManager.h"
-#include "SaveOp.h"
-#include "TestFiles.h"
+#include "tests/support/FullDisk.h"
+#include "look/MessageBox.h"
+#include "tests/support/PdfText.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "look/PrintDialog.h"
+#include "store/RecordManager.h"
+#include "phone/SaveOp.h"
+#include "tests/support/TestFiles.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // The displayed entry: ShowRecord, PackRecord, Clear and the SaveOp they leave behind.
-#include "LimitedTextBox.h"
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "SaveOp.h"
+#include "phone/LimitedTextBox.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "phone/SaveOp.h"
 
 #include <QComboBox>
 #include <QLineEdit>

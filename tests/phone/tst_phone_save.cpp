@@ -1,14 +1,14 @@
 // Saving, deleting and categories through the real window: the data file, the lists and the
 // call log afterwards, with the message boxes answered through the seam.
-#include "CallLog.h"
-#include "Cp1252.h"
-#include "LimitedTextBox.h"
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "RecordManager.h"
-#include "SaveOp.h"
-#include "TestFiles.h"
+#include "calls/CallLog.h"
+#include "store/Cp1252.h"
+#include "phone/LimitedTextBox.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "store/RecordManager.h"
+#include "phone/SaveOp.h"
+#include "tests/support/TestFiles.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 // The search window on the main window: Ctrl+F, typing, moving in the results, Enter or a
 // click showing the entry as a pick does (then saved and deleted), Esc, F1.
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "RecordManager.h"
-#include "SaveOp.h"
-#include "SearchWindow.h"
-#include "TestFiles.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "store/RecordManager.h"
+#include "phone/SaveOp.h"
+#include "phone/SearchWindow.h"
+#include "tests/support/TestFiles.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,14 +2,14 @@
 // its box dialed on the fake modem, the user asked which of several, a new entry made for an
 // unknown number, a bad link or a busy window refused; and the dial without a modem handed to
 // another program for tel: links (a script behind a desktop file of its own), never to us.
-#include "CallingWindow.h"
-#include "FakeModem.h"
-#include "MessageBox.h"
-#include "Phone.h"
-#include "PhoneFixture.h"
-#include "SaveOp.h"
-#include "TelHandler.h"
-#include "TestFiles.h"
+#include "calls/CallingWindow.h"
+#include "tests/support/FakeModem.h"
+#include "look/MessageBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
+#include "phone/SaveOp.h"
+#include "calls/TelHandler.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // The pagination of a printed list: blocks into two columns a page, no entry split, no
 // heading alone at a column's foot, only a block taller than a column split at a line.
-#include "PageModel.h"
+#include "print/PageModel.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // The text of a printed list: the entries of each list in its order, each with the lines it
 // has, headings only above entries, a class filter, and lines that stand for no entry left out.
-#include "Cp1252.h"
-#include "NewPhoneBook.h"
-#include "PhoneList.h"
-#include "ProgramDir.h"
-#include "TestFiles.h"
+#include "store/Cp1252.h"
+#include "store/NewPhoneBook.h"
+#include "print/PhoneList.h"
+#include "store/ProgramDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

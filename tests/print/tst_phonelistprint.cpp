@@ -1,6 +1,6 @@
 // The painting of a printed list onto a device that stops taking pages part-way, as a printer
 // that goes away does: the painting stops there and says why.
-#include "PhoneListPrint.h"
+#include "print/PhoneListPrint.h"
 
 #include <QBuffer>
 #include <QPdfWriter>

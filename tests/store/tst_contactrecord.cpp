@@ -1,5 +1,5 @@
 // The record layout: offsets, lengths, padding, cutting, bytes above 127.
-#include "ContactRecord.h"
+#include "store/ContactRecord.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // Windows-1252 conversion: the table above Latin-1, round trips, characters it cannot hold.
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The name lists' filing rules, the side-file format, and the fast re-index checked line for
 // line against a plain, line-by-line filing written here.
-#include "ListRules.h"
-#include "NameLists.h"
+#include "store/ListRules.h"
+#include "store/NameLists.h"
 
 #include <QtTest>
 

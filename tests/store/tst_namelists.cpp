@@ -1,11 +1,11 @@
 // The name lists against their side files and the data file: loading, writing back only
 // what changed, replacing side files whole, and re-indexing.
-#include "NameLists.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "SyscallFaults.h"
-#include "TestFiles.h"
-#include "Unprivileged.h"
+#include "store/NameLists.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "tests/support/SyscallFaults.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // The record manager: operations and statuses, key order, duplicates, files it refuses,
 // a file left with its log, a second program on the same file, and crash safety.
-#include "RecordManager.h"
-#include "FullDisk.h"
-#include "TestFiles.h"
-#include "Unprivileged.h"
+#include "store/RecordManager.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QtTest>
 

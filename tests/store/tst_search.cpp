@@ -1,14 +1,14 @@
 // Finding entries by any of their words: folding, a table of searches over a small book, the
 // index kept in step by every write and transaction, by other programs' writes and at a crash
 // or a full disk, and a book written before the index got it with its records untouched.
-#include "ContactSearch.h"
-#include "FullDisk.h"
-#include "ListRules.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "SearchText.h"
-#include "Store.h"
-#include "TestFiles.h"
+#include "store/ContactSearch.h"
+#include "tests/support/FullDisk.h"
+#include "store/ListRules.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "store/SearchText.h"
+#include "store/Store.h"
+#include "tests/support/TestFiles.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // Store start-up and status messages, file names without regard to case, a new phone book.
-#include "FreedMemory.h"
-#include "NewPhoneBook.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "Store.h"
-#include "TestFiles.h"
-#include "Unprivileged.h"
+#include "store/FreedMemory.h"
+#include "store/NewPhoneBook.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QtTest>
 

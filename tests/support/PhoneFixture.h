@@ -2,9 +2,9 @@
 // request a stand-in help viewer that writes down its arguments.
 #pragma once
 
-#include "MessageBox.h"
-#include "ProgramDir.h"
-#include "Store.h"
+#include "look/MessageBox.h"
+#include "store/ProgramDir.h"
+#include "store/Store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Files and records as the tests prepare and check them.
 #pragma once
 
-#include "ContactRecord.h"
-#include "RecordManager.h"
-#include "Store.h"
+#include "store/ContactRecord.h"
+#include "store/RecordManager.h"
+#include "store/Store.h"
 
 #include <QByteArray>
 #include <QDateTime>

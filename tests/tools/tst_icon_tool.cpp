@@ -1,7 +1,7 @@
 // kro_phon_images --icon SIZE FILE, as the build runs it for the desktop's icon theme: each
 // size is the program's own drawing enlarged by a whole factor, pixel for pixel, and a size
 // that is no multiple of 16, or a file that cannot be written, is refused with its exit code.
-#include "Images.h"
+#include "look/Images.h"
 
 #include <QImage>
 #include <QProcess>

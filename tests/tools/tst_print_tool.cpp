@@ -2,13 +2,13 @@
 // the list's order, no entry split over columns and no heading alone at a column's foot; lists
 // behind the data file are rebuilt for the print; a full disk and a kill leave the old file and
 // no half one; a book open elsewhere and wrong command lines are refused, each with its exit code.
-#include "Cp1252.h"
-#include "FullDisk.h"
-#include "NameLists.h"
-#include "NewPhoneBook.h"
-#include "PdfText.h"
-#include "ProgramDir.h"
-#include "TestFiles.h"
+#include "store/Cp1252.h"
+#include "tests/support/FullDisk.h"
+#include "store/NameLists.h"
+#include "store/NewPhoneBook.h"
+#include "tests/support/PdfText.h"
+#include "store/ProgramDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

@@ -2,11 +2,11 @@
 // into a new one comes back byte for byte with the lists a Reindex gives, a dry run and
 // skipped duplicates change no byte, a book open elsewhere is refused, and so is a wrong
 // command line, each with its exit code.
-#include "NameLists.h"
-#include "NewPhoneBook.h"
-#include "ProgramDir.h"
-#include "RecordManager.h"
-#include "TestFiles.h"
+#include "store/NameLists.h"
+#include "store/NewPhoneBook.h"
+#include "store/ProgramDir.h"
+#include "store/RecordManager.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QProcess>

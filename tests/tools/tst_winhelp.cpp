@@ -1,5 +1,5 @@
 // The help file's topics and links, the viewer's window, and the WinHelp program's exit codes.
-#include "../../tools/HelpViewer.h"
+#include "tools/HelpViewer.h"
 
 #include <QDir>
 #include <QFile>
