@@ -52,7 +52,7 @@ private Q_SLOTS:
         QTest::newRow("bold sans at ratio 1") << SansSerifFont(12, true) << 1.0 << QStringLiteral("DejaVu Sans") << 12.0 << true;
         QTest::newRow("fixedsys at 2") << FixedsysFont(9) << 2.0 << QStringLiteral("Liberation Mono") << 10.0 << true;
         QTest::newRow("fixedsys at ratio 1") << FixedsysFont(9) << 1.0 << QFontInfo(FixedsysFont(9)).family() << 9.0 << false;
-        QTest::newRow("another face") << QFont(QStringLiteral("Noto Mono"), 9) << 2.0 << QStringLiteral("Noto Mono") << 9.0 << false;
+        QTest::newRow("another face") << QFont(QStringLiteral("DejaVu Sans Mono"), 9) << 2.0 << QStringLiteral("DejaVu Sans Mono") << 9.0 << false;
     }
     void fontForRatio()
     {
@@ -72,6 +72,24 @@ private Q_SLOTS:
         QCOMPARE(scaled.strikeOut(), true);
         if (ratio != 1.0)
             QVERIFY(QFontDatabase::isSmoothlyScalable(info.family(), info.styleName()));
+    }
+
+    // Under ctest the faces are only those of the font packages the Makefile installs: a face
+    // another package brought (fonts-dejavu-extra comes with Java, say) must not make a test pass.
+    void onlyTheInstalledPackagesFaces()
+    {
+        const QString config = qEnvironmentVariable("FONTCONFIG_FILE");
+        if (config.isEmpty())
+            QSKIP("not run under ctest's font configuration");
+        const QString faces = QFileInfo(config).absolutePath() + QStringLiteral("/faces/");
+        QProcess list;
+        list.start(QStringLiteral("fc-list"), {QStringLiteral(":"), QStringLiteral("file")});
+        QVERIFY(list.waitForFinished(60000));
+        const QStringList files = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(!files.isEmpty());
+        for (const QString& file : files)
+            QVERIFY2(file.startsWith(faces), qPrintable(file));
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Condensed")));
     }
 
     void cacheKeepsTheFaces()
