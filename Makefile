@@ -33,6 +33,9 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX ?= /usr/local
 
+# WERROR=1 (as CI sets it) makes every compiler warning an error.
+CMAKE_WERROR := -DKRO_WERROR=$(if $(WERROR),ON,OFF)
+
 .PHONY: run test test-asan fuzz bench build deps configure clean install uninstall deb
 
 # The phone book lives outside the build directory, so that `make clean` leaves it alone: in
@@ -46,7 +49,7 @@ test: build
 
 # Debug keeps Qt's and our assertions; -O1 keeps the sanitized tests quick.
 test-asan: deps
-	cmake -S . -B "$(ASAN_BUILD)" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKRO_SANITIZE=ON
+	cmake -S . -B "$(ASAN_BUILD)" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKRO_SANITIZE=ON $(CMAKE_WERROR)
 	cmake --build "$(ASAN_BUILD)" -j$(JOBS)
 	cd "$(ASAN_BUILD)" && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j$(JOBS)
 
@@ -102,7 +105,7 @@ build: configure
 	cmake --build "$(BUILD)" -j$(JOBS)
 
 configure: deps
-	cmake -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=Release $(CMAKE_WERROR)
 
 # Installs only the packages that are missing.
 deps:
