@@ -18,6 +18,13 @@ constexpr std::array<FieldLayout, 10> kLayout = {{
     {400, 1600}, // Notes
 }};
 
+QByteArrayView WithoutTrailingBlanks(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && bytes.back() == ' ')
+        bytes.chop(1);
+    return bytes;
+}
+
 QByteArray Padded(const QString& text, int length)
 {
     QByteArray bytes = Cp1252::Encode(QStringView(text).left(length));
@@ -42,10 +49,7 @@ QString ContactRecord::Trimmed(Field field) const
 {
     // The blanks go before the decoding: a field is mostly padding (the notes' 1600 bytes).
     const FieldLayout f = LayoutOf(field);
-    QByteArrayView bytes(m_bytes.data() + f.offset, f.length);
-    while (!bytes.isEmpty() && bytes.back() == ' ')
-        bytes.chop(1);
-    return Cp1252::Decode(bytes);
+    return Cp1252::Decode(WithoutTrailingBlanks(QByteArrayView(m_bytes.data() + f.offset, f.length)));
 }
 
 void ContactRecord::Set(Field field, const QString& text)
@@ -81,12 +85,35 @@ QString TrimmedNameText(const QString& lastName, const QString& firstName)
     return TrimBlanks(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
 }
 
-Business SplitBusiness(const QString& field)
+QByteArrayView BusinessBytes::Company() const
 {
-    const qsizetype p = field.indexOf(QStringLiteral("//"));
-    if (p < 0)
-        return {TrimRight(field), QString()};
-    return {TrimRight(field.left(p)), TrimRight(field.mid(p + 2))};
+    return WithoutTrailingBlanks(separator < 0 ? field : field.first(separator));
+}
+
+QByteArrayView BusinessBytes::Address() const
+{
+    return separator < 0 ? QByteArrayView() : WithoutTrailingBlanks(field.sliced(separator + kBusinessSeparator.size()));
+}
+
+BusinessBytes SplitBusiness(QByteArrayView field)
+{
+    return {field, field.indexOf(kBusinessSeparator)};
+}
+
+Business SplitBusiness(const ContactRecord& record)
+{
+    // The bytes are parted and trimmed before the decoding: the field is mostly padding.
+    const FieldLayout f = LayoutOf(Field::Business);
+    const BusinessBytes business = SplitBusiness(QByteArrayView(record.Data() + f.offset, f.length));
+    return {Cp1252::Decode(business.Company()), Cp1252::Decode(business.Address())};
+}
+
+QString JoinBusiness(const QString& company, const QString& address)
+{
+    QString field = TrimRight(company);
+    field += QLatin1StringView(kBusinessSeparator);
+    field += address;
+    return field;
 }
 
 QByteArray MakeKey(const QString& lastName, const QString& firstName)

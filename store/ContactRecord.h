@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -57,14 +58,34 @@ QString NameText(const QString& lastName, const QString& firstName);
 /// each name, and the whole, without leading and trailing blanks.
 QString TrimmedNameText(const QString& lastName, const QString& firstName);
 
-/// The two values of the Business field: the company, before the first "//" and without
-/// trailing blanks, and the business address after it, without trailing blanks. A field
-/// without "//" (written by another tool) is all company.
+/// What stands in the Business field between the company and the business address.
+inline constexpr QByteArrayView kBusinessSeparator = "//";
+
+/// The Business field's bytes parted at its first "//": the one rule of where the company
+/// ends, for the text below and for the lists and the search index, which read the bytes.
+struct BusinessBytes {
+    QByteArrayView field;
+    /// Where the first "//" stands in field; -1 when it has none (written by another tool).
+    qsizetype separator = -1;
+
+    /// Before the "//", all of the field without one; without trailing blanks.
+    QByteArrayView Company() const;
+    /// After the "//", without trailing blanks; empty without one.
+    QByteArrayView Address() const;
+};
+BusinessBytes SplitBusiness(QByteArrayView field);
+
+/// The two values of a record's Business field as the entry shows them: the company and the
+/// business address of SplitBusiness, as text.
 struct Business {
     QString company;
     QString address;
 };
-Business SplitBusiness(const QString& field);
+Business SplitBusiness(const ContactRecord& record);
+
+/// The Business field's text for a company and a business address: the company without its
+/// trailing blanks, "//", the address as it is.
+QString JoinBusiness(const QString& company, const QString& address);
 
 /// A key buffer for key 0: each part blank-padded or cut to 30 characters.
 QByteArray MakeKey(const QString& lastName, const QString& firstName);

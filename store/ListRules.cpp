@@ -156,10 +156,9 @@ EntryLines LinesOf(const char* bytes)
 
     // A company of at least two characters before the first "//" gets a line.
     const FieldLayout biz = LayoutOf(Field::Business);
-    const QByteArrayView business(bytes + biz.offset, biz.length);
-    const qsizetype separator = business.indexOf("//");
-    if (separator >= 2) {
-        const QByteArrayView company = TrimTrailing(business.first(separator));
+    const BusinessBytes business = SplitBusiness(QByteArrayView(bytes + biz.offset, biz.length));
+    if (business.separator >= 2) {
+        const QByteArrayView company = business.Company();
         QByteArrayView bare = name;
         while (!bare.isEmpty() && bare.front() == ' ')
             bare = bare.sliced(1);

@@ -1,6 +1,8 @@
 // The record layout: offsets, lengths, padding, cutting, bytes above 127.
 #include "store/ContactRecord.h"
 
+#include "store/Cp1252.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Field)
@@ -31,6 +33,45 @@ private Q_SLOTS:
         QCOMPARE(NameText(last, first), listed);
         QCOMPARE(TrimmedNameText(last, first), trimmed);
         QCOMPARE(TrimBlanks(QStringLiteral(" \u00a0a b ")), QStringLiteral("\u00a0a b"));
+    }
+
+    // The Business field parted at its first "//", as bytes (the lists, the search index) and
+    // as text (the entry's boxes, the export, the print), and joined again by a Save.
+    void splitBusiness_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("separator");
+        QTest::newRow("both") << "Acme Ltd  //12 Main St\r\nSpringfield  " << "Acme Ltd" << "12 Main St\r\nSpringfield" << 10;
+        QTest::newRow("company alone") << "Acme//" << "Acme" << "" << 4;
+        QTest::newRow("address alone") << "//12 Main St" << "" << "12 Main St" << 0;
+        QTest::newRow("no separator: all company") << "Acme  " << "Acme" << "" << -1;
+        QTest::newRow("blank field") << "" << "" << "" << -1;
+        QTest::newRow("the first one parts") << "A//B//C" << "A" << "B//C" << 1;
+        QTest::newRow("three slashes") << "Acme///x" << "Acme" << "/x" << 4;
+        QTest::newRow("leading blanks kept") << "  Acme//  St" << "  Acme" << "  St" << 6;
+        QTest::newRow("bytes above 127") << QStringLiteral(u"Café Müller//Straße 1") << QStringLiteral(u"Café Müller")
+                                         << QStringLiteral(u"Straße 1") << 11;
+    }
+    void splitBusiness()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, company);
+        QFETCH(QString, address);
+        QFETCH(int, separator);
+        ContactRecord r;
+        r.Set(Field::Business, field);
+        const FieldLayout f = LayoutOf(Field::Business);
+        const BusinessBytes bytes = SplitBusiness(QByteArrayView(r.Data() + f.offset, f.length));
+        QCOMPARE(bytes.separator, separator);
+        QCOMPARE(Cp1252::Decode(bytes.Company()), company);
+        QCOMPARE(Cp1252::Decode(bytes.Address()), address);
+        const Business text = SplitBusiness(r);
+        QCOMPARE(text.company, company);
+        QCOMPARE(text.address, address);
+        r.Set(Field::Business, JoinBusiness(company + QStringLiteral("  "), address));
+        QCOMPARE(r.Trimmed(Field::Business), company + QStringLiteral("//") + address);
     }
 
     void layout_data()
