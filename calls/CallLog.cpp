@@ -415,7 +415,7 @@ QString CallLine(const QDateTime& when, const QString& duration, const QString& 
 {
     const QString sep = QStringLiteral("  ");
     return when.toString(QStringLiteral("MM-dd-yyyy")) + sep + when.toString(QStringLiteral("HH:mm:ss")) + sep + duration
-         + sep + phone + sep + lastName + QStringLiteral(", ") + firstName;
+         + sep + phone + sep + NameText(lastName, firstName, NameTrim::None);
 }
 
 LogContents ReadLogEntries()
@@ -480,7 +480,7 @@ bool RenameInLog(const QString& oldName, const QString& lastName, const QString&
     // A name that Windows-1252 cannot hold is in no line of the log.
     const QString old = TrimRight(oldName);
     const QByteArray from = CanEncode(old) ? Cp1252::Encode(old) : QByteArray();
-    const QByteArray to = OneLine(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
+    const QByteArray to = OneLine(NameText(lastName, firstName, NameTrim::EachName));
 
     const std::vector<QByteArrayView> lines = SplitLines(bytes);
     const std::vector<size_t> calls = CallLines(lines);

@@ -3,6 +3,7 @@
 
 #include "calls/CallLog.h"
 #include "look/Colours.h"
+#include "store/ContactRecord.h"
 #include "store/Cp1252.h"
 #include "look/EnterKey.h"
 #include "look/EntryFilter.h"
@@ -138,8 +139,8 @@ void CallingWindow::CreateControls()
 
 void CallingWindow::Form_Load()
 {
-    setWindowTitle(QStringLiteral("Calling ") + DialedBox()->text() + u' ' + m_tLName->text() + QStringLiteral(", ") +
-                   m_tFName->text());
+    setWindowTitle(QStringLiteral("Calling ") + DialedBox()->text() + u' '
+                   + NameText(m_tLName->text(), m_tFName->text(), NameTrim::None));
     CallStart = m_clock();
     PauseAccount = 0;
     Timer1->start(kTick);

@@ -18,11 +18,49 @@ constexpr std::array<FieldLayout, 10> kLayout = {{
     {400, 1600}, // Notes
 }};
 
-QByteArrayView WithoutTrailingBlanks(QByteArrayView bytes)
+// text without its leading blanks; View is QStringView or QByteArrayView.
+template <typename View>
+View WithoutLeadingBlanks(View text)
 {
-    while (!bytes.isEmpty() && bytes.back() == ' ')
-        bytes.chop(1);
-    return bytes;
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    return text;
+}
+
+template <typename View>
+View WithoutTrailingBlanks(View text)
+{
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
+// The one rule of the name text, for text (QString) and for bytes (QByteArray): before, then
+// the names joined by ", ", trimmed as trim says.
+template <typename Text, typename View>
+Text JoinNames(View before, View last, View first, NameTrim trim)
+{
+    if (trim != NameTrim::None) {
+        last = WithoutTrailingBlanks(last);
+        first = WithoutTrailingBlanks(first);
+    }
+    if (trim == NameTrim::Both || trim == NameTrim::EachName) {
+        last = WithoutLeadingBlanks(last);
+        first = WithoutLeadingBlanks(first);
+    }
+    Text text;
+    text.reserve(before.size() + last.size() + 2 + first.size());
+    text.append(before).append(last);
+    if constexpr (std::is_same_v<Text, QString>)
+        text.append(u", ");
+    else
+        text.append(", ");
+    text.append(first);
+    // Only the blank of ", " can end the whole, for a first name that is empty after trimming;
+    // and the whole begins with a trimmed last name or with the comma.
+    if (trim == NameTrim::Trailing || trim == NameTrim::Both)
+        text.truncate(WithoutTrailingBlanks(View(text)).size());
+    return text;
 }
 
 QByteArray Padded(const QString& text, int length)
@@ -61,28 +99,22 @@ void ContactRecord::Set(Field field, const QString& text)
 
 QString TrimRight(const QString& text)
 {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == u' ')
-        --n;
-    return text.left(n);
+    return text.left(WithoutTrailingBlanks(QStringView(text)).size());
 }
 
 QString TrimBlanks(const QString& text)
 {
-    qsizetype from = 0;
-    while (from < text.size() && text[from] == u' ')
-        ++from;
-    return TrimRight(text.mid(from));
+    return WithoutTrailingBlanks(WithoutLeadingBlanks(QStringView(text))).toString();
 }
 
-QString NameText(const QString& lastName, const QString& firstName)
+QString NameText(const QString& lastName, const QString& firstName, NameTrim trim)
 {
-    return TrimRight(TrimRight(lastName) + QStringLiteral(", ") + TrimRight(firstName));
+    return JoinNames<QString, QStringView>({}, lastName, firstName, trim);
 }
 
-QString TrimmedNameText(const QString& lastName, const QString& firstName)
+QByteArray NameTextBytes(QByteArrayView lastName, QByteArrayView firstName, QByteArrayView before)
 {
-    return TrimBlanks(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
+    return JoinNames<QByteArray, QByteArrayView>(before, lastName, firstName, NameTrim::Trailing);
 }
 
 QByteArrayView BusinessBytes::Company() const

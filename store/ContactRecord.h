@@ -50,13 +50,29 @@ QString TrimRight(const QString& text);
 /// Removes the leading and trailing blanks (code 32 only) of a text.
 QString TrimBlanks(const QString& text);
 
-/// The name text a contact is known by in the lists: the last name and the first name, each
-/// without trailing blanks, joined by ", ", with the trailing blanks of the whole removed.
-QString NameText(const QString& lastName, const QString& firstName);
+/// Which blanks (code 32) the name text "Last, First" is made without. Each user keeps the
+/// form it always had: the texts end up in the call log and the side files, and in lines
+/// compared with them, byte for byte.
+enum class NameTrim {
+    /// None: the names as typed (the call line, the calling window's title).
+    None,
+    /// The trailing blanks of each name and of the whole: the name a contact is known by in
+    /// the lists, "Smith," for one without first name.
+    Trailing,
+    /// The leading and trailing blanks of each name and of the whole: the text the contact
+    /// log view looks for.
+    Both,
+    /// The leading and trailing blanks of each name, none of the whole: the new name the call
+    /// log's rename writes, "Smith, " for one without first name.
+    EachName,
+};
 
-/// The name text as the call log's rename and the contact log view take it from the boxes:
-/// each name, and the whole, without leading and trailing blanks.
-QString TrimmedNameText(const QString& lastName, const QString& firstName);
+/// The name text: the last name and the first name joined by ", ", trimmed as trim says.
+QString NameText(const QString& lastName, const QString& firstName, NameTrim trim = NameTrim::Trailing);
+
+/// NameText's Trailing form for the Windows-1252 bytes of the names, with before put in front
+/// of it (the lists' indent): the lists' lines are made of these.
+QByteArray NameTextBytes(QByteArrayView lastName, QByteArrayView firstName, QByteArrayView before = {});
 
 /// What stands in the Business field between the company and the business address.
 inline constexpr QByteArrayView kBusinessSeparator = "//";

@@ -122,13 +122,7 @@ QByteArrayView TrimTrailing(QByteArrayView text)
 QByteArray NameText(const ContactRecord& record)
 {
     const char* bytes = record.Data();
-    const QByteArrayView last = TrimTrailing(QByteArrayView(bytes, 30));
-    const QByteArrayView first = TrimTrailing(QByteArrayView(bytes + 30, 30));
-    QByteArray name;
-    name.reserve(last.size() + 2 + first.size());
-    name.append(last).append(", ").append(first);
-    name.truncate(TrimTrailing(name).size());
-    return name;
+    return NameTextBytes(QByteArrayView(bytes, 30), QByteArrayView(bytes + 30, 30));
 }
 
 EntryLines LinesOf(const ContactRecord& record)
@@ -139,11 +133,7 @@ EntryLines LinesOf(const ContactRecord& record)
 EntryLines LinesOf(const char* bytes)
 {
     EntryLines e;
-    const QByteArrayView last = TrimTrailing(QByteArrayView(bytes, 30));
-    const QByteArrayView first = TrimTrailing(QByteArrayView(bytes + 30, 30));
-    e.names.reserve(kIndent.size() + last.size() + 2 + first.size());
-    e.names.append(kIndent).append(last).append(", ").append(first);
-    e.names.truncate(TrimTrailing(e.names).size());
+    e.names = NameTextBytes(QByteArrayView(bytes, 30), QByteArrayView(bytes + 30, 30), kIndent);
     const QByteArrayView name = QByteArrayView(e.names).sliced(kIndent.size());
     e.namesHeading = UpperFirst(name);
 

@@ -11,28 +11,53 @@ class TestContactRecord : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The name text, built in one place: the lists' form and the boxes' trimmed form.
+    // The name text "Last, First", built in one place, in each of its trimmings side by side:
+    // as typed (the call line), the lists' (Trailing; also as bytes, behind the lists' indent),
+    // the contact log view's (Both) and the rename's (EachName), which keeps the blank of ", ".
     void nameText_data()
     {
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("listed");
-        QTest::addColumn<QString>("trimmed");
-        QTest::newRow("both") << "Smith  " << "Jo " << "Smith, Jo" << "Smith, Jo";
-        QTest::newRow("no first name") << "Acme" << "" << "Acme," << "Acme,";
-        QTest::newRow("no last name") << "" << "Jo" << ", Jo" << ", Jo";
-        QTest::newRow("leading blanks") << "  Smith" << "  Jo" << "  Smith,   Jo" << "Smith, Jo";
-        QTest::newRow("blanks only") << "   " << "  " << "," << ",";
+        QTest::addColumn<QString>("none");
+        QTest::addColumn<QString>("trailing");
+        QTest::addColumn<QString>("both");
+        QTest::addColumn<QString>("eachName");
+        QTest::newRow("both names") << "Smith" << "Jo" << "Smith, Jo" << "Smith, Jo" << "Smith, Jo" << "Smith, Jo";
+        QTest::newRow("trailing blanks") << "Smith  " << "Jo " << "Smith  , Jo " << "Smith, Jo" << "Smith, Jo"
+                                         << "Smith, Jo";
+        QTest::newRow("leading blanks") << "  Smith" << "  Jo" << "  Smith,   Jo" << "  Smith,   Jo" << "Smith, Jo"
+                                        << "Smith, Jo";
+        QTest::newRow("no first name") << "Acme" << "" << "Acme, " << "Acme," << "Acme," << "Acme, ";
+        QTest::newRow("blank first name") << "Acme" << "   " << "Acme,    " << "Acme," << "Acme," << "Acme, ";
+        QTest::newRow("no last name") << "" << "Jo" << ", Jo" << ", Jo" << ", Jo" << ", Jo";
+        QTest::newRow("blanks only") << "   " << "  " << "   ,   " << "," << "," << ", ";
+        QTest::newRow("blanks inside kept") << "van  Dijk " << " Jan  Piet" << "van  Dijk ,  Jan  Piet"
+                                            << "van  Dijk,  Jan  Piet" << "van  Dijk, Jan  Piet" << "van  Dijk, Jan  Piet";
+        QTest::newRow("other white space kept") << "Smith\t" << "\u00a0Jo" << "Smith\t, \u00a0Jo"
+                                                << "Smith\t, \u00a0Jo" << "Smith\t, \u00a0Jo" << "Smith\t, \u00a0Jo";
     }
     void nameText()
     {
         QFETCH(QString, last);
         QFETCH(QString, first);
-        QFETCH(QString, listed);
-        QFETCH(QString, trimmed);
-        QCOMPARE(NameText(last, first), listed);
-        QCOMPARE(TrimmedNameText(last, first), trimmed);
+        QFETCH(QString, none);
+        QFETCH(QString, trailing);
+        QFETCH(QString, both);
+        QFETCH(QString, eachName);
+        QCOMPARE(NameText(last, first, NameTrim::None), none);
+        QCOMPARE(NameText(last, first, NameTrim::Trailing), trailing);
+        QCOMPARE(NameText(last, first), trailing);
+        QCOMPARE(NameText(last, first, NameTrim::Both), both);
+        QCOMPARE(NameText(last, first, NameTrim::EachName), eachName);
+        QCOMPARE(NameTextBytes(Cp1252::Encode(last), Cp1252::Encode(first)), Cp1252::Encode(trailing));
+        QCOMPARE(NameTextBytes(Cp1252::Encode(last), Cp1252::Encode(first), "    "), "    " + Cp1252::Encode(trailing));
+    }
+
+    // Blanks are code 32 alone: other white space is text.
+    void trimBlanks()
+    {
         QCOMPARE(TrimBlanks(QStringLiteral(" \u00a0a b ")), QStringLiteral("\u00a0a b"));
+        QCOMPARE(TrimBlanks(QStringLiteral("   ")), QString());
     }
 
     // The Business field parted at its first "//", as bytes (the lists, the search index) and
