@@ -2,6 +2,7 @@
 #include "exchange/CardMapping.h"
 
 #include "store/Cp1252.h"
+#include "store/TextLines.h"
 
 #include <algorithm>
 
@@ -19,22 +20,14 @@ int Length(Field field)
 
 QString OneLine(const QString& text)
 {
-    QString line = text;
-    line.replace(kCrLf, QStringLiteral(", "));
-    line.replace(u'\r', QStringLiteral(", "));
-    line.replace(u'\n', QStringLiteral(", "));
-    return line;
+    return TextLines::ReplaceLineEnds(text, u", ");
 }
 
 // A name is one line: a line break inside one (a broken fold, a soft break of quoted-printable
 // left in) becomes a blank, as the lists' files make it.
 QString NameLine(const QString& text)
 {
-    QString line = text;
-    line.replace(kCrLf, QStringLiteral(" "));
-    line.replace(u'\r', u' ');
-    line.replace(u'\n', u' ');
-    return line;
+    return TextLines::ReplaceLineEnds(text, u" ");
 }
 
 QString Shown(const QString& text)
@@ -159,23 +152,7 @@ namespace CardMapping {
 
 QString CrLf(const QString& text)
 {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString out;
-    out.reserve(text.size() + 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r') {
-            out += kCrLf;
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            out += kCrLf;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return TextLines::ReplaceLineEnds(text, kCrLf);
 }
 
 QString PhoneLabel(const CardValue& phone)
