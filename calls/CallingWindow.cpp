@@ -35,13 +35,6 @@ constexpr int kTick = 1000;  // ms; Timer1's interval while the clock runs
 
 const QColor kLightRed(255, 128, 128);
 
-void SetColor(QWidget* w, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, color);
-    w->setPalette(pal);
-}
-
 // The default clock reads the steady clock rather than the time of day: the time of day
 // starts again from 0 at midnight and jumps when the system clock is set, while the steady
 // clock only moves forward, so a call across midnight is timed right.
