@@ -5,6 +5,7 @@
 #include "store/ContactRecord.h"
 #include "store/Cp1252.h"
 #include "store/ProgramDir.h"
+#include "store/TextLines.h"
 #include "store/WholeFile.h"
 
 #include <QByteArray>
@@ -37,39 +38,6 @@ bool Fail(QString* error, const QString& text)
 QString CannotWrite(const QString& path, const QString& reason)
 {
     return QStringLiteral("Cannot write the call log %1: %2").arg(path, reason);
-}
-
-/// The lines of bytes, each without its line end. A line ends with CR LF, LF or CR, since a
-/// log edited by another tool may have any of them; a last line without line end counts too,
-/// and an empty file has no lines. Each byte is looked at about once, whatever the mix.
-std::vector<QByteArrayView> SplitLines(QByteArrayView bytes)
-{
-    std::vector<QByteArrayView> lines;
-    // An empty file may come as a null pointer, which memchr must not be given.
-    if (bytes.isEmpty())
-        return lines;
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    auto next = [end](const char* from, char c) {
-        const void* hit = std::memchr(from, c, size_t(end - from));
-        return hit != nullptr ? static_cast<const char*>(hit) : end;
-    };
-    const char* lf = next(p, '\n');
-    const char* cr = next(p, '\r');
-    while (p < end) {
-        if (lf < p)
-            lf = next(p, '\n');
-        if (cr < p)
-            cr = next(p, '\r');
-        const char* stop = std::min(lf, cr);
-        lines.emplace_back(p, stop - p);
-        if (stop == end)
-            break;
-        p = stop + 1;
-        if (*stop == '\r' && p < end && *p == '\n')
-            ++p;
-    }
-    return lines;
 }
 
 bool IsBlank(QByteArrayView line)
@@ -139,7 +107,7 @@ bool WriteWhole(const QString& path, QByteArrayView bytes, QString* error)
 QByteArray OneLine(const QString& text)
 {
     QByteArray bytes = Cp1252::Encode(text);
-    std::replace_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    TextLines::BlankEachBreak(bytes);
     return bytes;
 }
 
@@ -153,11 +121,6 @@ bool EndsInStep(const std::vector<QByteArrayView>& lines, const std::vector<size
     if (rest < lines.size() && IsBlank(lines[rest]))
         ++rest;
     return rest >= lines.size();
-}
-
-bool EndsWithLineEnd(QByteArrayView bytes)
-{
-    return bytes.isEmpty() || bytes.back() == '\n' || bytes.back() == '\r';
 }
 
 /// An entry as one text for comparing: its call line and notes line as bytes, joined by the
@@ -175,7 +138,7 @@ struct PairedFile {
     /// otherwise (a call line whose notes line was lost, or the start of a cut line).
     QByteArrayView unpaired;
 
-    explicit PairedFile(QByteArrayView bytes) : lines(SplitLines(bytes)), calls(CallLines(lines))
+    explicit PairedFile(QByteArrayView bytes) : lines(TextLines::Split(bytes)), calls(CallLines(lines))
     {
         const size_t paired = calls.empty() ? 1 : calls.back() + 2;
         if (paired < lines.size() && !IsBlank(lines.back()))
@@ -228,7 +191,7 @@ MergedLog MergeScratchIntoLog(QByteArrayView scratchBytes, QByteArrayView logByt
     if (keepScratchUnpaired)
         ++merged.restored;
 
-    if (EndsWithLineEnd(scratchBytes) && logBytes.startsWith(scratchBytes)) {
+    if (TextLines::EndsWithLineEnd(scratchBytes) && logBytes.startsWith(scratchBytes)) {
         merged.bytes = logBytes.toByteArray();
         return merged;
     }
@@ -372,9 +335,9 @@ bool AppendCallEntry(const QString& callLine, const QString& notesLine, QString*
     } else {
         // A last line without line end (a log edited by another tool) would be glued to the
         // new call line.
-        if (old.back() != '\n' && old.back() != '\r')
+        if (!TextLines::EndsWithLineEnd(old))
             bytes += kCrLf;
-        const std::vector<QByteArrayView> lines = SplitLines(old);
+        const std::vector<QByteArrayView> lines = TextLines::Split(old);
         // A line left over takes an empty notes line, so that the new entry pairs with its own.
         if (!EndsInStep(lines, CallLines(lines)))
             bytes += kCrLf;
@@ -415,7 +378,7 @@ QString CallLine(const QDateTime& when, const QString& duration, const QString& 
 {
     const QString sep = QStringLiteral("  ");
     return when.toString(QStringLiteral("MM-dd-yyyy")) + sep + when.toString(QStringLiteral("HH:mm:ss")) + sep + duration
-         + sep + phone + sep + lastName + QStringLiteral(", ") + firstName;
+         + sep + phone + sep + NameText(lastName, firstName, NameTrim::None);
 }
 
 LogContents ReadLogEntries()
@@ -444,7 +407,7 @@ LogContents ReadLogEntries()
                                      .arg(scratch, reason);
     }
 
-    const std::vector<QByteArrayView> lines = SplitLines(bytes);
+    const std::vector<QByteArrayView> lines = TextLines::Split(bytes);
     if (lines.empty())
         return contents;
     contents.header = Cp1252::Decode(lines[0]);
@@ -480,9 +443,9 @@ bool RenameInLog(const QString& oldName, const QString& lastName, const QString&
     // A name that Windows-1252 cannot hold is in no line of the log.
     const QString old = TrimRight(oldName);
     const QByteArray from = CanEncode(old) ? Cp1252::Encode(old) : QByteArray();
-    const QByteArray to = OneLine(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
+    const QByteArray to = OneLine(NameText(lastName, firstName, NameTrim::EachName));
 
-    const std::vector<QByteArrayView> lines = SplitLines(bytes);
+    const std::vector<QByteArrayView> lines = TextLines::Split(bytes);
     const std::vector<size_t> calls = CallLines(lines);
     QByteArray out;
     out.reserve(bytes.size() + qsizetype(lines.size()) * 2 + 4096);

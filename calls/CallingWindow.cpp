@@ -3,6 +3,7 @@
 
 #include "calls/CallLog.h"
 #include "look/Colours.h"
+#include "store/ContactRecord.h"
 #include "store/Cp1252.h"
 #include "look/EnterKey.h"
 #include "look/EntryFilter.h"
@@ -33,13 +34,6 @@ constexpr int kHelpTopic = 130;
 constexpr int kTick = 1000;  // ms; Timer1's interval while the clock runs
 
 const QColor kLightRed(255, 128, 128);
-
-void SetColor(QWidget* w, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, color);
-    w->setPalette(pal);
-}
 
 // The default clock reads the steady clock rather than the time of day: the time of day
 // starts again from 0 at midnight and jumps when the system clock is set, while the steady
@@ -138,8 +132,8 @@ void CallingWindow::CreateControls()
 
 void CallingWindow::Form_Load()
 {
-    setWindowTitle(QStringLiteral("Calling ") + DialedBox()->text() + u' ' + m_tLName->text() + QStringLiteral(", ") +
-                   m_tFName->text());
+    setWindowTitle(QStringLiteral("Calling ") + DialedBox()->text() + u' '
+                   + NameText(m_tLName->text(), m_tFName->text(), NameTrim::None));
     CallStart = m_clock();
     PauseAccount = 0;
     Timer1->start(kTick);

@@ -2,12 +2,12 @@
 #include "exchange/CardMapping.h"
 
 #include "store/Cp1252.h"
+#include "store/TextLines.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString kSeparator = QStringLiteral("//");
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Report lines show a value on one line and cut long ones: a megabyte of notes is not a line.
@@ -20,22 +20,14 @@ int Length(Field field)
 
 QString OneLine(const QString& text)
 {
-    QString line = text;
-    line.replace(kCrLf, QStringLiteral(", "));
-    line.replace(u'\r', QStringLiteral(", "));
-    line.replace(u'\n', QStringLiteral(", "));
-    return line;
+    return TextLines::ReplaceLineEnds(text, u", ");
 }
 
 // A name is one line: a line break inside one (a broken fold, a soft break of quoted-printable
 // left in) becomes a blank, as the lists' files make it.
 QString NameLine(const QString& text)
 {
-    QString line = text;
-    line.replace(kCrLf, QStringLiteral(" "));
-    line.replace(u'\r', u' ');
-    line.replace(u'\n', u' ');
-    return line;
+    return TextLines::ReplaceLineEnds(text, u" ");
 }
 
 QString Shown(const QString& text)
@@ -160,23 +152,7 @@ namespace CardMapping {
 
 QString CrLf(const QString& text)
 {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString out;
-    out.reserve(text.size() + 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r') {
-            out += kCrLf;
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            out += kCrLf;
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return TextLines::ReplaceLineEnds(text, kCrLf);
 }
 
 QString PhoneLabel(const CardValue& phone)
@@ -224,7 +200,7 @@ std::optional<ImportedContact> ToRecord(const Card& card)
     fit.m_contact.name = NameText(last.left(Length(Field::LastName)), first.left(Length(Field::FirstName)));
 
     // The Business field: the company, "//" and the first work address that fits after them.
-    const qsizetype businessRoom = Length(Field::Business) - kSeparator.size();
+    const qsizetype businessRoom = Length(Field::Business) - kBusinessSeparator.size();
     QString companyPart = company;
     if (company.size() > businessRoom) {
         fit.ToNotes(Item{QStringLiteral("Company"), company});
@@ -240,7 +216,7 @@ std::optional<ImportedContact> ToRecord(const Card& card)
         else if (card.addresses[i].Has("HOME"))
             home.append(&addresses[i]);
     }
-    fit.Set(Field::Business, companyPart + kSeparator + fit.Place(work, businessRoom - companyPart.size()));
+    fit.Set(Field::Business, JoinBusiness(companyPart, fit.Place(work, businessRoom - companyPart.size())));
     fit.Set(Field::HomeAddress, fit.Place(home, Length(Field::HomeAddress)));
     for (const Item& a : std::as_const(addresses)) {
         if (!a.used)
@@ -336,22 +312,14 @@ QString AddressText(const QStringList& parts)
     return CrLf(lines.join(QStringLiteral("\r\n")));
 }
 
-QString Company(const ContactRecord& record)
-{
-    const QString business = record.Get(Field::Business);
-    const qsizetype p = business.indexOf(kSeparator);
-    return TrimRight(p >= 0 ? business.left(p) : business);
-}
-
 Fields FromRecord(const ContactRecord& record)
 {
     Fields f;
     f.last = record.Trimmed(Field::LastName);
     f.first = record.Trimmed(Field::FirstName);
-    const QString business = record.Get(Field::Business);
-    const qsizetype p = business.indexOf(kSeparator);
-    f.company = Company(record);
-    f.businessAddress = p >= 0 ? TrimRight(business.mid(p + kSeparator.size())) : QString();
+    const Business business = SplitBusiness(record);
+    f.company = business.company;
+    f.businessAddress = business.address;
     f.homeAddress = record.Trimmed(Field::HomeAddress);
     f.klass = record.Trimmed(Field::Class);
     f.phone1 = record.Trimmed(Field::Phone1);

@@ -31,12 +31,8 @@ struct Fields {
 };
 
 /// The fields without their padding; the Business field split at its first "//" into the
-/// company (Company) and the address.
+/// company and the address (SplitBusiness).
 Fields FromRecord(const ContactRecord& record);
-
-/// The company of a record as the program shows it: the Business field before its first "//"
-/// (all of it when it has none), without trailing blanks.
-QString Company(const ContactRecord& record);
 
 /// Text with every lone CR or LF made a CR LF, the line end of the record's boxes.
 QString CrLf(const QString& text);

@@ -23,7 +23,7 @@ struct CutFile {
     /// The file's bytes without a byte order mark.
     QByteArray text;
     /// Its lines, without their line ends: views into text.
-    QList<QByteArrayView> lines;
+    std::vector<QByteArrayView> lines;
     /// For each card, its first line and the line after its last.
     std::vector<std::pair<qsizetype, qsizetype>> cards;
 };

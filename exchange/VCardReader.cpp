@@ -4,6 +4,7 @@
 
 #include "exchange/CardMapping.h"
 #include "exchange/TextBytes.h"
+#include "store/TextLines.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -28,23 +30,6 @@ QByteArrayView TrimmedLine(QByteArrayView line)
 bool IsLine(QByteArrayView line, const char* text)
 {
     return TrimmedLine(line).compare(QByteArrayView(text), Qt::CaseInsensitive) == 0;
-}
-
-QList<QByteArrayView> Lines(QByteArrayView bytes)
-{
-    QList<QByteArrayView> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            lines.append(bytes.sliced(start, i - start));
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < bytes.size())
-        lines.append(bytes.sliced(start));
-    return lines;
 }
 
 // The property part of a line, before the value: "item1.TEL;TYPE=WORK".
@@ -111,7 +96,7 @@ struct CardText {
     QStringList messages;
 };
 
-CardText Prepare(const QList<QByteArrayView>& lines)
+CardText Prepare(std::span<const QByteArrayView> lines)
 {
     CardText card;
     QList<QByteArray> out;
@@ -357,14 +342,9 @@ bool LooksLikeVCard(const QByteArray& bytes)
     constexpr int kLinesBefore = 10;
     int seen = 0;
     const QByteArray text = TextBytes::WithoutBom(bytes);
-    // Line by line from the start: only the first lines are looked at, not the whole file.
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        const QByteArrayView line = QByteArrayView(text).sliced(start, end - start);
-        start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    // Line by line from the start: only the first lines are read, not the whole file.
+    TextLines::Reader reader(text);
+    for (QByteArrayView line; reader.Next(&line);) {
         if (TrimmedLine(line).isEmpty())
             continue;
         if (IsLine(line, "BEGIN:VCARD"))
@@ -379,12 +359,12 @@ CutFile Cut(const QByteArray& bytes, QStringList* messages)
 {
     CutFile cut;
     cut.text = TextBytes::WithoutBom(bytes);
-    cut.lines = Lines(cut.text);
-    const QList<QByteArrayView>& lines = cut.lines;
+    cut.lines = TextLines::Split(cut.text);
+    const std::vector<QByteArrayView>& lines = cut.lines;
     qsizetype begin = -1;
     int depth = 0;
     bool stray = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
         if (IsLine(lines[i], "BEGIN:VCARD")) {
             if (depth++ == 0)
                 begin = i;
@@ -398,7 +378,7 @@ CutFile Cut(const QByteArray& bytes, QStringList* messages)
     }
     if (depth > 0) {
         messages->append(QStringLiteral("The last card has no END:VCARD; it is read up to the end of the file."));
-        cut.cards.emplace_back(begin, lines.size());
+        cut.cards.emplace_back(begin, qsizetype(lines.size()));
     }
     if (stray)
         messages->append(QStringLiteral("Lines outside BEGIN:VCARD and END:VCARD are not read."));
@@ -408,8 +388,8 @@ CutFile Cut(const QByteArray& bytes, QStringList* messages)
 Card Parse(const CutFile& file, qsizetype i)
 {
     const auto [from, to] = file.cards[size_t(i)];
-    CardText text = Prepare(file.lines.mid(from, to - from));
-    if (!IsLine(file.lines[to - 1], "END:VCARD"))
+    CardText text = Prepare(std::span<const QByteArrayView>(file.lines).subspan(size_t(from), size_t(to - from)));
+    if (!IsLine(file.lines[size_t(to - 1)], "END:VCARD"))
         text.text.append("END:VCARD\r\n");
     std::unique_ptr<EVCard, GObjectFree> evc(e_vcard_new_from_string(text.text.constData()));
     Card card = ToCard(evc.get());

@@ -12,7 +12,7 @@ constexpr int kShownColumns = 38;
 
 QString ContactSearchText(const QString& lastName, const QString& firstName)
 {
-    return TrimmedNameText(lastName, firstName);
+    return NameText(lastName, firstName, NameTrim::Both);
 }
 
 QString ShownCallLine(const QString& callLine)

@@ -67,9 +67,7 @@ void ViewLog::CreateControls()
 {
     // The controls do not move, so neither does the size.
     setFixedSize(Px(8700), Px(4320));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kWindowGrey);
-    setPalette(pal);
+    SetColor(this, QPalette::Window, kWindowGrey);
     setAutoFillBackground(true);
     setFont(SansSerifFont(8.25));
 

@@ -2,6 +2,7 @@
 // twips, relative to the box's inside.
 #include "look/About.h"
 
+#include "look/Colours.h"
 #include "look/Fonts.h"
 #include "look/KroCd.h"
 #include "look/PanelDrawing.h"
@@ -23,13 +24,6 @@ const char kContact[] = "Kro Software, 12 Mill Lane, Sampletown  -  info@kro-sof
 const char kAbout[] = "Every street, town and postal code of the country on one CD, ready for your phone book. "
                       "Press the button below to find out more.";
 const char kNotice[] = "Kro Phone Book 1.0    Copyright \u00a9 2026 Kro Software";
-
-void SetColor(QWidget* w, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, color);
-    w->setPalette(pal);
-}
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect twips, Qt::Alignment alignment,
               const QColor& background)

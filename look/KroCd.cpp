@@ -2,6 +2,7 @@
 // Geometry is in twips, relative to the dialog's inside.
 #include "look/KroCd.h"
 
+#include "look/Colours.h"
 #include "look/Fonts.h"
 #include "look/PanelDrawing.h"
 #include "look/ScreenRatio.h"
@@ -32,13 +33,6 @@ const std::array<const char*, 3> kParagraphs = {
 };
 const char kOrdering[] = "To order, call 555-0142 or write to Kro Software, 12 Mill Lane, Sampletown, "
                          "quoting order code KAC-1.";
-
-void SetColor(QWidget* w, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, color);
-    w->setPalette(pal);
-}
 
 // A label with a single-line border in black. The style draws a plain border in the text's
 // colour, which would make the ordering line's border white; this one paints it over in black.

@@ -1,6 +1,8 @@
 // Message boxes titled with the program's name.
 #include "look/MessageBox.h"
 
+#include "store/TextLines.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -82,8 +84,7 @@ int MsgBox(const QString& text, int style)
         return answer;
     }
 
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString shown = TextLines::ReplaceLineEnds(text, u"\n");
     PlacedBox box(question ? QMessageBox::Question : QMessageBox::NoIcon, QStringLiteral("KRO_PHON"), shown,
                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, WindowInUse());
     box.setTextFormat(Qt::PlainText);

@@ -2,6 +2,8 @@
 // the hooks of the Windows-1252 box, before the document changes.
 #include "phone/LimitedTextBox.h"
 
+#include "store/TextLines.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -13,11 +15,9 @@ bool IsBreak(QChar c)
 }
 
 // CR LF, lone CR and lone LF all become LF.
-QString WithLfBreaks(QString text)
+QString WithLfBreaks(const QString& text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
+    return TextLines::ReplaceLineEnds(text, u"\n");
 }
 
 }  // namespace

@@ -31,13 +31,6 @@ QString ArrayName(const char* name, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
-void SetColor(QWidget* w, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, color);
-    w->setPalette(pal);
-}
-
 // Places w in its container, measured from the inside of the container's border.
 void Place(QWidget* w, const QString& name, QRect twips, int helpTopic)
 {

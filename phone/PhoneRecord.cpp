@@ -9,20 +9,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace {
-
-// The Business field holds the company and the business address, joined by this separator.
-const QString kSeparator = QStringLiteral("//");
-
-}  // namespace
-
 void Phone::ShowRecord()
 {
     const ContactRecord& r = RecordBuffer;
     tLName->setText(r.Trimmed(Field::LastName));
     tFName->setText(r.Trimmed(Field::FirstName));
 
-    const Business business = SplitBusiness(r.Get(Field::Business));
+    const Business business = SplitBusiness(r);
     tCompany->setText(business.company);
     tBAddress->SetText(business.address);
 
@@ -42,7 +35,7 @@ void Phone::PackRecord()
     r.Set(Field::LastName, tLName->text());
     r.Set(Field::FirstName, tFName->text());
     // Set cuts the joined text to the field's 120 characters.
-    r.Set(Field::Business, TrimRight(tCompany->text()) + kSeparator + tBAddress->Text());
+    r.Set(Field::Business, JoinBusiness(tCompany->text(), tBAddress->Text()));
     r.Set(Field::HomeAddress, tHAddress->Text());
     r.Set(Field::Class, Combo1->currentText());
     r.Set(Field::Phone1, tPhone[0]->text());

@@ -23,13 +23,6 @@ namespace {
 
 constexpr int kHelpTopic = 125;
 
-void SetColor(QWidget* w, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, color);
-    w->setPalette(pal);
-}
-
 QString CountText(qint64 count)
 {
     if (count == 0)

@@ -2,7 +2,6 @@
 // to the list's lines.
 #include "print/PhoneList.h"
 
-#include "exchange/CardMapping.h"
 #include "store/Cp1252.h"
 #include "exchange/PhoneBookTransfer.h"
 #include "store/RecordManager.h"
@@ -62,7 +61,7 @@ QStringList EntryLines(QByteArrayView line, int list, const ContactRecord& recor
     QStringList lines{Cp1252::Decode(line)};
     // The Company list's line is the company and the name already.
     if (list != kCompanyList) {
-        if (const QString company = CardMapping::Company(record); !company.isEmpty())
+        if (const QString company = SplitBusiness(record).company; !company.isEmpty())
             lines.append(company);
     }
     // The captions of the window's boxes.

@@ -18,6 +18,51 @@ constexpr std::array<FieldLayout, 10> kLayout = {{
     {400, 1600}, // Notes
 }};
 
+// text without its leading blanks; View is QStringView or QByteArrayView.
+template <typename View>
+View WithoutLeadingBlanks(View text)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    return text;
+}
+
+template <typename View>
+View WithoutTrailingBlanks(View text)
+{
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
+// The one rule of the name text, for text (QString) and for bytes (QByteArray): before, then
+// the names joined by ", ", trimmed as trim says.
+template <typename Text, typename View>
+Text JoinNames(View before, View last, View first, NameTrim trim)
+{
+    if (trim != NameTrim::None) {
+        last = WithoutTrailingBlanks(last);
+        first = WithoutTrailingBlanks(first);
+    }
+    if (trim == NameTrim::Both || trim == NameTrim::EachName) {
+        last = WithoutLeadingBlanks(last);
+        first = WithoutLeadingBlanks(first);
+    }
+    Text text;
+    text.reserve(before.size() + last.size() + 2 + first.size());
+    text.append(before).append(last);
+    if constexpr (std::is_same_v<Text, QString>)
+        text.append(u", ");
+    else
+        text.append(", ");
+    text.append(first);
+    // Only the blank of ", " can end the whole, for a first name that is empty after trimming;
+    // and the whole begins with a trimmed last name or with the comma.
+    if (trim == NameTrim::Trailing || trim == NameTrim::Both)
+        text.truncate(WithoutTrailingBlanks(View(text)).size());
+    return text;
+}
+
 QByteArray Padded(const QString& text, int length)
 {
     QByteArray bytes = Cp1252::Encode(QStringView(text).left(length));
@@ -42,10 +87,7 @@ QString ContactRecord::Trimmed(Field field) const
 {
     // The blanks go before the decoding: a field is mostly padding (the notes' 1600 bytes).
     const FieldLayout f = LayoutOf(field);
-    QByteArrayView bytes(m_bytes.data() + f.offset, f.length);
-    while (!bytes.isEmpty() && bytes.back() == ' ')
-        bytes.chop(1);
-    return Cp1252::Decode(bytes);
+    return Cp1252::Decode(WithoutTrailingBlanks(QByteArrayView(m_bytes.data() + f.offset, f.length)));
 }
 
 void ContactRecord::Set(Field field, const QString& text)
@@ -57,36 +99,53 @@ void ContactRecord::Set(Field field, const QString& text)
 
 QString TrimRight(const QString& text)
 {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == u' ')
-        --n;
-    return text.left(n);
+    return text.left(WithoutTrailingBlanks(QStringView(text)).size());
 }
 
 QString TrimBlanks(const QString& text)
 {
-    qsizetype from = 0;
-    while (from < text.size() && text[from] == u' ')
-        ++from;
-    return TrimRight(text.mid(from));
+    return WithoutTrailingBlanks(WithoutLeadingBlanks(QStringView(text))).toString();
 }
 
-QString NameText(const QString& lastName, const QString& firstName)
+QString NameText(const QString& lastName, const QString& firstName, NameTrim trim)
 {
-    return TrimRight(TrimRight(lastName) + QStringLiteral(", ") + TrimRight(firstName));
+    return JoinNames<QString, QStringView>({}, lastName, firstName, trim);
 }
 
-QString TrimmedNameText(const QString& lastName, const QString& firstName)
+QByteArray NameTextBytes(QByteArrayView lastName, QByteArrayView firstName, QByteArrayView before)
 {
-    return TrimBlanks(TrimBlanks(lastName) + QStringLiteral(", ") + TrimBlanks(firstName));
+    return JoinNames<QByteArray, QByteArrayView>(before, lastName, firstName, NameTrim::Trailing);
 }
 
-Business SplitBusiness(const QString& field)
+QByteArrayView BusinessBytes::Company() const
 {
-    const qsizetype p = field.indexOf(QStringLiteral("//"));
-    if (p < 0)
-        return {TrimRight(field), QString()};
-    return {TrimRight(field.left(p)), TrimRight(field.mid(p + 2))};
+    return WithoutTrailingBlanks(separator < 0 ? field : field.first(separator));
+}
+
+QByteArrayView BusinessBytes::Address() const
+{
+    return separator < 0 ? QByteArrayView() : WithoutTrailingBlanks(field.sliced(separator + kBusinessSeparator.size()));
+}
+
+BusinessBytes SplitBusiness(QByteArrayView field)
+{
+    return {field, field.indexOf(kBusinessSeparator)};
+}
+
+Business SplitBusiness(const ContactRecord& record)
+{
+    // The bytes are parted and trimmed before the decoding: the field is mostly padding.
+    const FieldLayout f = LayoutOf(Field::Business);
+    const BusinessBytes business = SplitBusiness(QByteArrayView(record.Data() + f.offset, f.length));
+    return {Cp1252::Decode(business.Company()), Cp1252::Decode(business.Address())};
+}
+
+QString JoinBusiness(const QString& company, const QString& address)
+{
+    QString field = TrimRight(company);
+    field += QLatin1StringView(kBusinessSeparator);
+    field += address;
+    return field;
 }
 
 QByteArray MakeKey(const QString& lastName, const QString& firstName)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -49,22 +50,58 @@ QString TrimRight(const QString& text);
 /// Removes the leading and trailing blanks (code 32 only) of a text.
 QString TrimBlanks(const QString& text);
 
-/// The name text a contact is known by in the lists: the last name and the first name, each
-/// without trailing blanks, joined by ", ", with the trailing blanks of the whole removed.
-QString NameText(const QString& lastName, const QString& firstName);
+/// Which blanks (code 32) the name text "Last, First" is made without. Each user keeps the
+/// form it always had: the texts end up in the call log and the side files, and in lines
+/// compared with them, byte for byte.
+enum class NameTrim {
+    /// None: the names as typed (the call line, the calling window's title).
+    None,
+    /// The trailing blanks of each name and of the whole: the name a contact is known by in
+    /// the lists, "Smith," for one without first name.
+    Trailing,
+    /// The leading and trailing blanks of each name and of the whole: the text the contact
+    /// log view looks for.
+    Both,
+    /// The leading and trailing blanks of each name, none of the whole: the new name the call
+    /// log's rename writes, "Smith, " for one without first name.
+    EachName,
+};
 
-/// The name text as the call log's rename and the contact log view take it from the boxes:
-/// each name, and the whole, without leading and trailing blanks.
-QString TrimmedNameText(const QString& lastName, const QString& firstName);
+/// The name text: the last name and the first name joined by ", ", trimmed as trim says.
+QString NameText(const QString& lastName, const QString& firstName, NameTrim trim = NameTrim::Trailing);
 
-/// The two values of the Business field: the company, before the first "//" and without
-/// trailing blanks, and the business address after it, without trailing blanks. A field
-/// without "//" (written by another tool) is all company.
+/// NameText's Trailing form for the Windows-1252 bytes of the names, with before put in front
+/// of it (the lists' indent): the lists' lines are made of these.
+QByteArray NameTextBytes(QByteArrayView lastName, QByteArrayView firstName, QByteArrayView before = {});
+
+/// What stands in the Business field between the company and the business address.
+inline constexpr QByteArrayView kBusinessSeparator = "//";
+
+/// The Business field's bytes parted at its first "//": the one rule of where the company
+/// ends, for the text below and for the lists and the search index, which read the bytes.
+struct BusinessBytes {
+    QByteArrayView field;
+    /// Where the first "//" stands in field; -1 when it has none (written by another tool).
+    qsizetype separator = -1;
+
+    /// Before the "//", all of the field without one; without trailing blanks.
+    QByteArrayView Company() const;
+    /// After the "//", without trailing blanks; empty without one.
+    QByteArrayView Address() const;
+};
+BusinessBytes SplitBusiness(QByteArrayView field);
+
+/// The two values of a record's Business field as the entry shows them: the company and the
+/// business address of SplitBusiness, as text.
 struct Business {
     QString company;
     QString address;
 };
-Business SplitBusiness(const QString& field);
+Business SplitBusiness(const ContactRecord& record);
+
+/// The Business field's text for a company and a business address: the company without its
+/// trailing blanks, "//", the address as it is.
+QString JoinBusiness(const QString& company, const QString& address);
 
 /// A key buffer for key 0: each part blank-padded or cut to 30 characters.
 QByteArray MakeKey(const QString& lastName, const QString& firstName);

@@ -32,7 +32,7 @@ Result Find(const QString& typed)
         Hit hit;
         hit.namesLine = ListRules::LinesOf(record).names;
         hit.name = Cp1252::Decode(QByteArrayView(hit.namesLine).sliced(4));
-        hit.company = SplitBusiness(record.Get(Field::Business)).company;
+        hit.company = SplitBusiness(record).company;
         result.hits.push_back(std::move(hit));
     }
     return result;

@@ -1,6 +1,8 @@
 // Line texts, comparisons and the placing rules of the name lists.
 #include "store/ListRules.h"
 
+#include "store/TextLines.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -122,13 +124,7 @@ QByteArrayView TrimTrailing(QByteArrayView text)
 QByteArray NameText(const ContactRecord& record)
 {
     const char* bytes = record.Data();
-    const QByteArrayView last = TrimTrailing(QByteArrayView(bytes, 30));
-    const QByteArrayView first = TrimTrailing(QByteArrayView(bytes + 30, 30));
-    QByteArray name;
-    name.reserve(last.size() + 2 + first.size());
-    name.append(last).append(", ").append(first);
-    name.truncate(TrimTrailing(name).size());
-    return name;
+    return NameTextBytes(QByteArrayView(bytes, 30), QByteArrayView(bytes + 30, 30));
 }
 
 EntryLines LinesOf(const ContactRecord& record)
@@ -139,11 +135,7 @@ EntryLines LinesOf(const ContactRecord& record)
 EntryLines LinesOf(const char* bytes)
 {
     EntryLines e;
-    const QByteArrayView last = TrimTrailing(QByteArrayView(bytes, 30));
-    const QByteArrayView first = TrimTrailing(QByteArrayView(bytes + 30, 30));
-    e.names.reserve(kIndent.size() + last.size() + 2 + first.size());
-    e.names.append(kIndent).append(last).append(", ").append(first);
-    e.names.truncate(TrimTrailing(e.names).size());
+    e.names = NameTextBytes(QByteArrayView(bytes, 30), QByteArrayView(bytes + 30, 30), kIndent);
     const QByteArrayView name = QByteArrayView(e.names).sliced(kIndent.size());
     e.namesHeading = UpperFirst(name);
 
@@ -156,10 +148,9 @@ EntryLines LinesOf(const char* bytes)
 
     // A company of at least two characters before the first "//" gets a line.
     const FieldLayout biz = LayoutOf(Field::Business);
-    const QByteArrayView business(bytes + biz.offset, biz.length);
-    const qsizetype separator = business.indexOf("//");
-    if (separator >= 2) {
-        const QByteArrayView company = TrimTrailing(business.first(separator));
+    const BusinessBytes business = SplitBusiness(QByteArrayView(bytes + biz.offset, biz.length));
+    if (business.separator >= 2) {
+        const QByteArrayView company = business.Company();
         QByteArrayView bare = name;
         while (!bare.isEmpty() && bare.front() == ' ')
             bare = bare.sliced(1);
@@ -287,34 +278,14 @@ Lines ParseSideFile(QByteArrayView bytes, Lines* unmarked, qsizetype room)
     const qsizetype n = bytes.size();
     if (n == 0)
         return {};
-    // The lines: one for each LF and each CR without an LF after it, and one more at most.
-    qsizetype count = 1;
-    const char* const b = bytes.data();
-    for (qsizetype i = 0; i + 1 < n; ++i)
-        count += (b[i] == '\n') + (b[i] == '\r') - ((b[i] == '\r') & (b[i + 1] == '\n'));
-    count += b[n - 1] == '\n' || b[n - 1] == '\r';
+    const qsizetype count = TextLines::Count(bytes);
     // Room enough: an entry line gains three bytes ("-" becomes the indent) and its end
     // becomes one NUL; a last line without end gains a NUL.
     LineBlock block(n + 3 * count + 1);
     Lines lines;
     lines.reserve(count + room);
-    // The next CR and LF are looked for with memchr, each again only once passed, so that a
-    // file of CR-ended lines is read in one pass too.
-    const char* const begin = b;
-    const char* const stop = begin + n;
-    const auto next = [stop](const char* from, char c) {
-        const void* at = std::memchr(from, c, size_t(stop - from));
-        return at != nullptr ? static_cast<const char*>(at) : stop;
-    };
-    const char* cr = next(begin, '\r');
-    const char* lf = next(begin, '\n');
-    for (const char* from = begin; from < stop;) {
-        if (cr < from)
-            cr = next(from, '\r');
-        if (lf < from)
-            lf = next(from, '\n');
-        const char* end = std::min(cr, lf);
-        const QByteArrayView line(from, end - from);
+    TextLines::Reader reader(bytes);
+    for (QByteArrayView line; reader.Next(&line);) {
         if (line.startsWith('-')) {
             lines.append(block.Add(kIndent, line.sliced(1)));
         } else {
@@ -322,9 +293,6 @@ Lines ParseSideFile(QByteArrayView bytes, Lines* unmarked, qsizetype room)
             if (unmarked != nullptr)
                 unmarked->append(lines.back());
         }
-        if (end == stop)
-            break;
-        from = end == cr && end + 1 == lf ? lf + 1 : end + 1;
     }
     return lines;
 }
@@ -341,7 +309,7 @@ QByteArray FormatSideFile(const Lines& lines)
             out += '-';
         const qsizetype from = out.size();
         out += TrimBoth(line);
-        std::replace_if(out.begin() + from, out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        TextLines::BlankEachBreak(out, from);
         out += "\r\n";
     }
     return out;

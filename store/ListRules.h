@@ -33,8 +33,8 @@ bool IsEntryLine(QByteArrayView line);
 /// Removes trailing blanks (code 32).
 QByteArrayView TrimTrailing(QByteArrayView text);
 
-/// The name text: last name and first name without trailing blanks, joined by ", ",
-/// trailing blanks of the whole removed.
+/// The name text of a record (NameTextBytes): last name and first name without trailing
+/// blanks, joined by ", ", trailing blanks of the whole removed.
 QByteArray NameText(const ContactRecord& record);
 
 /// The lines an entry gets in the three lists, and the headings they are filed under.

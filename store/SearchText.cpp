@@ -154,15 +154,11 @@ std::string IndexWords(const char* record)
         AppendFolded(out, record + l.offset, l.length);
     }
     // The company and the business address, parted at the first "//" as the entry shows them.
+    // A field without "//" is all company, and the empty address adds nothing.
     const FieldLayout biz = LayoutOf(Field::Business);
-    const QByteArrayView business(record + biz.offset, biz.length);
-    const qsizetype separator = business.indexOf("//");
-    if (separator >= 0) {
-        AppendFolded(out, business.data(), int(separator));
-        AppendFolded(out, business.data() + separator + 2, int(business.size() - separator - 2));
-    } else {
-        AppendFolded(out, business.data(), int(business.size()));
-    }
+    const BusinessBytes business = SplitBusiness(QByteArrayView(record + biz.offset, biz.length));
+    for (const QByteArrayView part : {business.Company(), business.Address()})
+        AppendFolded(out, part.data(), int(part.size()));
     for (const Field f : {Field::HomeAddress, Field::Class, Field::Email, Field::Notes}) {
         const FieldLayout l = LayoutOf(f);
         AppendFolded(out, record + l.offset, l.length);

@@ -361,6 +361,9 @@ private Q_SLOTS:
         QTest::newRow("empty first name") << Crlf({kHeader, Call("Cher, "), "N1"}) << QStringLiteral("Cher,")
                                           << QStringLiteral("Cher") << QStringLiteral("Bono")
                                           << Crlf({kHeader, Call("Cher, Bono"), "N1"});
+        QTest::newRow("renamed to an empty first name: the blank of \", \" stays")
+            << Crlf({kHeader, kJo, "N1"}) << jo << QStringLiteral(" Cher ") << QStringLiteral("  ")
+            << Crlf({kHeader, Call("Cher, "), "N1"});
         QTest::newRow("line ends written as CR LF") << QByteArray(kHeader + "\n" + kJo + "\rN1\r\n" + kJo) << jo << smyth
                                                     << joe << Crlf({kHeader, kJoe, "N1", kJo});
         QTest::newRow("empty file") << QByteArray() << jo << smyth << joe << QByteArray();
