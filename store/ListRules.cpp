@@ -13,14 +13,6 @@ namespace ListRules {
 
 namespace {
 
-constexpr QByteArrayView kCatchAll = "?";
-constexpr QByteArrayView kIndent = "    ";
-
-inline unsigned char Up(unsigned char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-}
-
 // The upper-cased first character of a text, shared from a table: filing many entries
 // allocates nothing for their headings.
 QByteArray UpperFirst(QByteArrayView text)
@@ -30,7 +22,7 @@ QByteArray UpperFirst(QByteArrayView text)
     static const std::array<char, 512> kOne = [] {
         std::array<char, 512> one{};
         for (int c = 0; c < 256; ++c)
-            one[size_t(2 * c)] = char(Up(static_cast<unsigned char>(c)));
+            one[size_t(2 * c)] = char(UpperByte(static_cast<unsigned char>(c)));
         return one;
     }();
     return text.isEmpty() ? QByteArray()
@@ -99,8 +91,8 @@ int CompareUpper(QByteArrayView a, QByteArrayView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char x = Up(static_cast<unsigned char>(a[i]));
-        const unsigned char y = Up(static_cast<unsigned char>(b[i]));
+        const unsigned char x = UpperByte(static_cast<unsigned char>(a[i]));
+        const unsigned char y = UpperByte(static_cast<unsigned char>(b[i]));
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -444,7 +436,7 @@ ListBuilder::Run::Prefix ListBuilder::Run::PrefixOf(QByteArrayView line, bool up
             const qsizetype i = qsizetype(w * 8 + j);
             unsigned char c = i < line.size() ? static_cast<unsigned char>(line[i]) : 0;
             if (upper)
-                c = Up(c);
+                c = UpperByte(c);
             word = (word << 8) | c;
         }
         p.words[w] = word;

@@ -22,6 +22,17 @@ enum ListIndex { kNamesList = 0, kClassList = 1, kCompanyList = 2 };
 
 namespace ListRules {
 
+/// The four blanks an entry line begins with, written as "-" in a side file.
+constexpr QByteArrayView kIndent = "    ";
+/// The heading an entry goes under when the list lacks the heading of its letter.
+constexpr QByteArrayView kCatchAll = "?";
+
+/// a..z as A..Z, every other byte as it is: the upper case the lists compare in.
+inline unsigned char UpperByte(unsigned char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
+
 /// Compares as the lists compare: by byte value; a text that begins a longer one is less.
 int Compare(QByteArrayView a, QByteArrayView b);
 /// Compare after turning a..z into A..Z on both sides.
