@@ -3,8 +3,10 @@
 
 #include "store/Cp1252.h"
 #include "store/FreedMemory.h"
+#include "store/ListBuilder.h"
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
+#include "store/SideFile.h"
 #include "store/WholeFile.h"
 
 #include <QDateTime>

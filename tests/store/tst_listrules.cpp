@@ -1,7 +1,9 @@
 // The name lists' filing rules, the side-file format, and the fast re-index checked line for
 // line against a plain, line-by-line filing written here.
+#include "store/ListBuilder.h"
 #include "store/ListRules.h"
 #include "store/NameLists.h"
+#include "store/SideFile.h"
 
 #include <QtTest>
 
