@@ -7,6 +7,7 @@
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
 #include "store/SideFile.h"
+#include "store/Threads.h"
 #include "store/WholeFile.h"
 
 #include <QDateTime>
@@ -23,7 +24,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 using namespace ListRules;
@@ -34,23 +34,6 @@ QString NameLists::SideFilePath(int k)
 }
 
 namespace {
-
-// Starts work in a thread of its own. Where the system gives no more threads (a user at the
-// limit of processes), the work is done here at once, or, given later, put there for the caller
-// to do once it can wait for the work (work that waits for the caller meanwhile); the thread
-// returned is then not joinable.
-std::thread StartThread(const std::function<void()>& work, std::vector<std::function<void()>>* later = nullptr)
-{
-    try {
-        return std::thread(work);
-    } catch (const std::system_error&) {
-        if (later != nullptr)
-            later->push_back(work);
-        else
-            work();
-        return {};
-    }
-}
 
 // A side file read and parsed.
 struct SideFile {
@@ -259,26 +242,6 @@ bool NameLists::RemoveFromLists(const ContactRecord& record)
 }
 
 namespace {
-
-// Runs task(0) .. task(count - 1), each once, in this thread and threads of their own, each
-// thread taking the next task not yet taken; returns when all are done.
-void RunTasks(size_t count, const std::function<void(size_t)>& task)
-{
-    std::atomic<size_t> next = 0;
-    const std::function<void()> work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < count;)
-            task(i);
-    };
-    std::vector<std::thread> threads;
-    const size_t n = std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 12u));
-    for (size_t t = 1; t < n; ++t)
-        threads.push_back(StartThread(work));
-    work();
-    for (std::thread& t : threads) {
-        if (t.joinable())
-            t.join();
-    }
-}
 
 // How far one thread has got through a count of items (records read, entries made), for the
 // threads that wait for them.
