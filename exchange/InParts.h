@@ -3,12 +3,13 @@
 // the same as one pass would give it.
 #pragma once
 
+#include "store/Threads.h"
+
 #include <QByteArray>
 #include <QThread>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
+#include <future>
 #include <vector>
 
 namespace InParts {
@@ -23,21 +24,17 @@ std::vector<Result> Run(qsizetype count, Work work, qsizetype minimumPart = 512)
     const qsizetype parts =
         std::clamp<qsizetype>(count / std::max<qsizetype>(minimumPart, 1), 1, std::max(QThread::idealThreadCount(), 1));
     std::vector<Result> results(static_cast<size_t>(parts));
-    std::vector<std::thread> threads;
+    std::vector<std::future<void>> threads;
     threads.reserve(static_cast<size_t>(parts - 1));
     const auto bound = [&](qsizetype part) { return count * part / parts; };
     for (qsizetype part = 1; part < parts; ++part) {
         const auto run = [&, part] { results[size_t(part)] = work(bound(part), bound(part + 1)); };
         // Without a thread of its own (the system has none to give), a part runs here.
-        try {
-            threads.emplace_back(run);
-        } catch (const std::system_error&) {
-            run();
-        }
+        threads.push_back(StartThread(run));
     }
     results[0] = work(0, bound(1));
-    for (std::thread& thread : threads)
-        thread.join();
+    for (std::future<void>& thread : threads)
+        thread.get();
     return results;
 }
 

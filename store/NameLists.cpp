@@ -15,9 +15,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 using namespace ListRules;
 
@@ -55,11 +55,11 @@ SideFile LoadSideFile(const QString& path, int k)
 }
 
 // The three side files, each read in a thread of its own; files[k] is ready once done[k] has
-// been joined.
+// been waited for.
 struct Reading {
     std::array<QString, 3> paths;
     std::array<SideFile, 3> files;
-    std::array<std::thread, 3> done;
+    std::array<std::future<void>, 3> done;
 
     Reading()
     {
@@ -70,9 +70,9 @@ struct Reading {
     }
     ~Reading()
     {
-        for (std::thread& t : done) {
-            if (t.joinable())
-                t.join();
+        for (std::future<void>& f : done) {
+            if (f.valid())
+                f.wait();
         }
     }
     Reading(const Reading&) = delete;
@@ -101,9 +101,9 @@ bool NameLists::LoadLists(QString* error)
     // A prefetch is taken by the first load after it, and only for the files it read.
     if (reading == nullptr || reading->paths != paths)
         reading = std::make_unique<Reading>();
-    for (std::thread& t : reading->done) {
-        if (t.joinable())
-            t.join();
+    for (std::future<void>& f : reading->done) {
+        if (f.valid())
+            f.get();
     }
 
     QStringList failed;

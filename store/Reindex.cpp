@@ -14,10 +14,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 using namespace ListRules;
 
@@ -123,10 +122,9 @@ struct Rebuilding {
     bool along = false;
     Progress made;  // entries whose lines are made, in key order
     std::vector<std::unique_ptr<PartedFiling>> filings;
-    std::thread filingAlong;
-    std::thread making;
-    // The work of those two when the system gave no thread for it, for Finish, in this order.
-    std::vector<std::function<void()>> later;
+    // Where the system gave no thread for these two, Finish does their work.
+    std::future<void> filingAlong;
+    std::future<void> making;
 };
 
 void Rebuilding::Start(qsizetype count, bool inKeyOrder)
@@ -149,7 +147,7 @@ void Rebuilding::Start(qsizetype count, bool inKeyOrder)
         for (size_t slice = 0; slice < slices && MakeSlice(slice, count); ++slice)
             made.Tell(ready = std::min(count, qsizetype(slice + 1) * kSlice));
         made.Tell(ready, true);
-    }, &later);
+    }, WithoutThread::Later);
     if (!along)
         return;
     for (size_t k = 0; k < 3; ++k)
@@ -159,7 +157,7 @@ void Rebuilding::Start(qsizetype count, bool inKeyOrder)
             for (qsizetype done = 0, ready; (ready = made.WaitFor(done + 1)) > done; done = ready)
                 filings[k]->File(0, lines[k], classHeadings, size_t(done), size_t(ready));
         });
-    }, &later);
+    }, WithoutThread::Later);
 }
 
 void Rebuilding::Take(const char* record, qsizetype rank)
@@ -180,12 +178,10 @@ void Rebuilding::Finish()
     // thread that faults a page in or allocates, so it is not left until the filing runs.
     MapWholeFile(PosBlock, false);
     ReleaseCache(PosBlock);
-    for (const std::function<void()>& work : later)
-        work();
-    if (making.joinable())
-        making.join();
-    if (filingAlong.joinable())
-        filingAlong.join();
+    if (making.valid())
+        making.get();
+    if (filingAlong.valid())
+        filingAlong.get();
     ranks.reset();
 }
 
