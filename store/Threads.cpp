@@ -1,9 +1,17 @@
 // Work in threads of their own, and done without them where the system gives no more threads.
 #include "store/Threads.h"
 
-#include <algorithm>
+#include <QThread>
+
 #include <atomic>
-#include <thread>
+
+int ThreadLimit()
+{
+    // The processors the program may run on, as the system's affinity gives them. The re-index
+    // files at most 24 parts, fed by the one thread that reads the data file: a dozen threads
+    // was its limit from the start, and the writers' parts share it.
+    return std::clamp(QThread::idealThreadCount(), 1, 12);
+}
 
 void RunTasks(size_t count, const std::function<void(size_t)>& task)
 {
@@ -13,7 +21,7 @@ void RunTasks(size_t count, const std::function<void(size_t)>& task)
             task(i);
     };
     std::vector<std::future<void>> threads;
-    const size_t n = std::min<size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 12u));
+    const size_t n = std::min(count, size_t(ThreadLimit()));
     for (size_t t = 1; t < n; ++t)
         threads.push_back(StartThread(work));
     work();

@@ -1,5 +1,5 @@
 // Work in threads of their own: StartThread where the system gives threads and where it gives
-// none, and the work shared out by RunTasks.
+// none, and the work shared out by RunTasks and RunInParts.
 #include "store/Threads.h"
 #include "tests/support/Unprivileged.h"
 
@@ -41,6 +41,13 @@ int RunEachOnce(size_t count)
     std::vector<std::atomic<int>> runs(count);
     RunTasks(count, [&](size_t i) { ++runs[i]; });
     return int(std::count_if(runs.begin(), runs.end(), [](const std::atomic<int>& n) { return n != 1; }));
+}
+
+// The parts RunInParts cuts [0, count) into, as begin and end.
+std::vector<std::pair<qsizetype, qsizetype>> Parts(qsizetype count, qsizetype minimumPart)
+{
+    return RunInParts<std::pair<qsizetype, qsizetype>>(
+        count, [](qsizetype begin, qsizetype end) { return std::pair{begin, end}; }, minimumPart);
 }
 
 }  // namespace
@@ -115,6 +122,37 @@ private Q_SLOTS:
         QFETCH(int, count);
         QCOMPARE(RunEachOnce(size_t(count)), 0);
         QCOMPARE(WithoutThreads([&] { return RunEachOnce(size_t(count)) == 0 ? 0 : int(kNotDone); }), 0);
+    }
+
+    // The parts follow one another from 0 to the count, as many as the count allows up to the
+    // limit, each about as long as the others; without threads the parts are the same.
+    void runInParts_data()
+    {
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<qsizetype>("minimumPart");
+        QTest::newRow("nothing") << qsizetype(0) << qsizetype(512);
+        QTest::newRow("less than a part") << qsizetype(511) << qsizetype(512);
+        QTest::newRow("three parts") << qsizetype(3 * 64 + 10) << qsizetype(64);
+        QTest::newRow("more than the limit") << qsizetype(100000) << qsizetype(64);
+        QTest::newRow("no minimum") << qsizetype(5) << qsizetype(0);
+    }
+    void runInParts()
+    {
+        QFETCH(qsizetype, count);
+        QFETCH(qsizetype, minimumPart);
+        const auto parts = Parts(count, minimumPart);
+        const qsizetype expected = std::clamp<qsizetype>(count / std::max<qsizetype>(minimumPart, 1), 1, ThreadLimit());
+        QCOMPARE(qsizetype(parts.size()), expected);
+        qsizetype at = 0;
+        for (const auto& [begin, end] : parts) {
+            QCOMPARE(begin, at);
+            QVERIFY(end - begin <= count / expected + 1);
+            QVERIFY(parts.size() == 1 || end - begin >= minimumPart);
+            at = end;
+        }
+        QCOMPARE(at, count);
+        QVERIFY(ThreadLimit() >= 1 && ThreadLimit() <= 12);
+        QCOMPARE(WithoutThreads([&] { return Parts(count, minimumPart) == parts ? 0 : int(kWrongResult); }), 0);
     }
 };
 
