@@ -19,7 +19,9 @@ namespace ListRules {
 /// (line 0 and the headings) with the entries between them kept in runs. A run is searched
 /// by halving while it is known to be in order, and through the largest line of each of its
 /// chunks when it is not (a Company-list heading holding "Deloitte" and "de Vries": the scan
-/// compares as stored, the last step upper-cased), so that filing stays quick either way.
+/// compares as stored, the last step upper-cased), so that filing stays quick either way. Its
+/// rule is that of PlaceInNames, PlaceInClass and PlaceInCompany, which place one entry for a
+/// Save; store/ListRules.h says why there are two.
 class ListBuilder {
 public:
     /// What the start does with the entry lines of the list it is given.

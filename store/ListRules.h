@@ -67,6 +67,14 @@ struct Placement {
     int position = -1;  // -1: the entry is not filed in this list
     bool appendHeading = false;
 };
+/// These place one entry in a list as it stands, for a Save; ListBuilder (store/ListBuilder.h)
+/// files many at once by the same rule, for a re-index and an import. Neither serves the other:
+/// on bench_lists's book of 100,000 contacts, one entry filed through a ListBuilder
+/// (AddAllToLists of one) took 39 ms instead of 0.06 ms (target 2 ms), since the builder first
+/// takes in the whole list, and the whole book filed one entry at a time by these took 6.4 s
+/// instead of RebuildLists's 0.13 s, since each scans its heading's entries and moves every line
+/// after it. tst_listrules holds both to one plain filing (PlainAdd).
+///
 /// headingRows: the positions of the heading lines of lines, ascending; the headings are
 /// searched there instead of through every line.
 Placement PlaceInNames(const Lines& lines, const std::vector<int>& headingRows, QByteArrayView line,
