@@ -6,6 +6,7 @@
 // between runs, to spare filling them again.
 #include "bench/BenchBook.h"
 #include "store/FreedMemory.h"
+#include "store/ListBuilder.h"
 #include "bench/Measure.h"
 
 #include <QCoreApplication>

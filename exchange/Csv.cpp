@@ -4,6 +4,7 @@
 #include "exchange/CardMapping.h"
 #include "exchange/InParts.h"
 #include "exchange/TextBytes.h"
+#include "store/Threads.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -518,7 +519,7 @@ QByteArray Write(const QList<ContactRecord>& records)
                     fax = column("Fax Number"), home = column("Home Address"), work = column("Work Address"),
                     company = column("Organization"), notes = column("Notes"), klass = column("Categories");
     // Each row is written on its own, so parts of the book are written side by side.
-    std::vector<QByteArray> parts = InParts::Run<QByteArray>(records.size(), [&](qsizetype from, qsizetype to) {
+    std::vector<QByteArray> parts = RunInParts<QByteArray>(records.size(), [&](qsizetype from, qsizetype to) {
         QString out;
         for (qsizetype i = from; i < to; ++i) {
             const CardMapping::Fields f = CardMapping::FromRecord(records[i]);

@@ -1,45 +1,13 @@
-// Work on many contacts cut into parts that run side by side, for the readers and writers of
-// large files: each part's result stands in the order of the parts, so the whole comes out
-// the same as one pass would give it.
+// The results of work on many contacts cut into parts (RunInParts), put together: each part's
+// result stands in the order of the parts, so the whole comes out the same as one pass would
+// give it.
 #pragma once
 
 #include <QByteArray>
-#include <QThread>
 
-#include <algorithm>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace InParts {
-
-/// Calls work(begin, end) for consecutive parts of [0, count) in threads of their own (one
-/// part on the calling thread), at most one part per processor and none smaller than
-/// minimumPart, and waits for them all. Returns the results in the order of the parts. work
-/// must touch nothing that another part touches.
-template <typename Result, typename Work>
-std::vector<Result> Run(qsizetype count, Work work, qsizetype minimumPart = 512)
-{
-    const qsizetype parts =
-        std::clamp<qsizetype>(count / std::max<qsizetype>(minimumPart, 1), 1, std::max(QThread::idealThreadCount(), 1));
-    std::vector<Result> results(static_cast<size_t>(parts));
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<size_t>(parts - 1));
-    const auto bound = [&](qsizetype part) { return count * part / parts; };
-    for (qsizetype part = 1; part < parts; ++part) {
-        const auto run = [&, part] { results[size_t(part)] = work(bound(part), bound(part + 1)); };
-        // Without a thread of its own (the system has none to give), a part runs here.
-        try {
-            threads.emplace_back(run);
-        } catch (const std::system_error&) {
-            run();
-        }
-    }
-    results[0] = work(0, bound(1));
-    for (std::thread& thread : threads)
-        thread.join();
-    return results;
-}
 
 /// The parts' bytes one after the other.
 inline QByteArray Joined(const std::vector<QByteArray>& parts)

@@ -3,8 +3,8 @@
 
 #include "exchange/CardMapping.h"
 #include "exchange/Csv.h"
-#include "exchange/InParts.h"
 #include "exchange/VCard.h"
+#include "store/Threads.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,7 +44,7 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
     const bool vcard = VCard::LooksLikeVCard(bytes);
     if (vcard) {
         const VCard::CutFile cut = VCard::Cut(bytes, &messages);
-        parts = InParts::Run<Part>(qsizetype(cut.cards.size()), [&](qsizetype from, qsizetype to) {
+        parts = RunInParts<Part>(qsizetype(cut.cards.size()), [&](qsizetype from, qsizetype to) {
             Part part;
             part.reserve(size_t(to - from));
             for (qsizetype i = from; i < to; ++i) {
@@ -60,7 +60,7 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
                                .arg(fileName);
             return result;
         }
-        parts = InParts::Run<Part>(cards.size(), [&](qsizetype from, qsizetype to) {
+        parts = RunInParts<Part>(cards.size(), [&](qsizetype from, qsizetype to) {
             Part part;
             part.reserve(size_t(to - from));
             for (qsizetype i = from; i < to; ++i)

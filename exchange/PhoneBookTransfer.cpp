@@ -5,6 +5,7 @@
 #include "store/ListRules.h"
 #include "store/RecordManager.h"
 #include "store/Store.h"
+#include "store/Threads.h"
 
 #include <QSet>
 
@@ -14,7 +15,6 @@
 #include <future>
 #include <memory>
 #include <numeric>
-#include <system_error>
 #include <vector>
 
 namespace PhoneBookTransfer {
@@ -188,14 +188,8 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     const std::array<Lines, 3> listed = {lists.Out[0].AllLines(), lists.Out[1].AllLines(), lists.Out[2].AllLines()};
     const bool listsChanged = lists.ListsChanged;
     if (!options.dryRun) {
-        const auto end = [] { return CallDataFile(Btr::EndTransaction); };
-        try {
-            ended = std::async(std::launch::async, end);
-        } catch (const std::system_error&) {
-            // No thread to be had: the End runs here, before the filing.
-            ended = std::async(std::launch::deferred, end);
-            ended.wait();
-        }
+        // Without a thread to be had, the End runs here, before the filing.
+        ended = StartThread([] { return CallDataFile(Btr::EndTransaction); });
     }
 
     // The classes whose heading is known to be there, or to be added: each is looked up in the

@@ -3,6 +3,7 @@
 
 #include "exchange/CardMapping.h"
 #include "exchange/InParts.h"
+#include "store/Threads.h"
 
 #define GLIB_DISABLE_DEPRECATION_WARNINGS
 #include <libebook-contacts/libebook-contacts.h>
@@ -177,7 +178,7 @@ namespace VCard {
 QByteArray Write(const QList<ContactRecord>& records, int version)
 {
     // Each card is written on its own, so parts of the book are written side by side.
-    const std::vector<QByteArray> parts = InParts::Run<QByteArray>(records.size(), [&](qsizetype from, qsizetype to) {
+    const std::vector<QByteArray> parts = RunInParts<QByteArray>(records.size(), [&](qsizetype from, qsizetype to) {
         const ContactRecord* first = records.constData();
         return version == 4 ? Write40(first + from, first + to) : Write30(first + from, first + to);
     });

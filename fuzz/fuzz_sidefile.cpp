@@ -8,6 +8,7 @@
 // "-" (" -Work") is written as "-Work", which reads back as the entry "    Work"; when blanks
 // follow the "-" (" - Work"), the second writing trims them ("-Work").
 #include "store/ListRules.h"
+#include "store/SideFile.h"
 #include "fuzz/ScratchDir.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // fontconfig's search path; what they lack is drawn from DejaVu.
 #include "look/Fonts.h"
 
+#include "store/Threads.h"
 #include "store/WholeFile.h"
 
 #include <QCryptographicHash>
@@ -20,7 +21,6 @@
 
 #include <clocale>
 #include <map>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -320,10 +320,7 @@ FontConfigurationAhead::FontConfigurationAhead()
     // does not change under the reading.
     std::setlocale(LC_ALL, "");
     // Without a thread to spare (a user at the limit of processes) Qt reads it when it asks.
-    try {
-        m_reading = std::thread([] { FcInit(); });
-    } catch (const std::system_error&) {
-    }
+    m_reading = StartThread([] { FcInit(); }, WithoutThread::Never);
 }
 
 FontConfigurationAhead::~FontConfigurationAhead()
@@ -333,6 +330,6 @@ FontConfigurationAhead::~FontConfigurationAhead()
 
 void FontConfigurationAhead::Wait()
 {
-    if (m_reading.joinable())
-        m_reading.join();
+    if (m_reading.valid())
+        m_reading.wait();
 }

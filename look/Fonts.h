@@ -5,7 +5,7 @@
 
 #include <QFont>
 
-#include <thread>
+#include <future>
 
 /// "MS Sans Serif" at pt points, or DejaVu Sans when the face is not installed; characters the
 /// face lacks are drawn from DejaVu Sans at the same size. Qt shows the bitmap face only in its
@@ -48,5 +48,5 @@ public:
     FontConfigurationAhead& operator=(const FontConfigurationAhead&) = delete;
 
 private:
-    std::thread m_reading;
+    std::future<void> m_reading;
 };

@@ -2,6 +2,7 @@
 #include "look/Images.h"
 
 #include "look/Colours.h"
+#include "store/Threads.h"
 
 #include <QFont>
 #include <QImage>
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <map>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
@@ -377,10 +377,7 @@ QPixmap LetterMarker(qreal ratio)
 LetterStripAhead::LetterStripAhead()
 {
     // Without a thread to spare (a user at the limit of processes) the strip is drawn when asked.
-    try {
-        m_strip = std::async(std::launch::async, LetterStripImage, qreal(1));
-    } catch (const std::system_error&) {
-    }
+    m_strip = StartThread([] { return LetterStripImage(qreal(1)); }, WithoutThread::Never);
     g_stripAhead = &m_strip;
 }
 

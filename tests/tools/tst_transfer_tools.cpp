@@ -6,6 +6,7 @@
 #include "store/NewPhoneBook.h"
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
+#include "store/SideFile.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCryptographicHash>
