@@ -181,9 +181,10 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     }
     // The End writes the whole import to disk, which takes a while for a large one: the lists
     // are filed meanwhile, here, and put back as they were when it fails, so that they show
-    // the new entries only once the file holds them all. Nothing else touches the data file
-    // until the End is over. A dry run files nothing, but finds the new classes the same way,
-    // counting those it would have added.
+    // the new entries only once the file holds them all. Until the End is over the record
+    // manager refuses every call from here (it serves one thread at a time), so the filing
+    // cannot touch the data file under it. A dry run files nothing, but finds the new classes
+    // the same way, counting those it would have added.
     std::future<short> ended;
     const std::array<Lines, 3> listed = {lists.Out[0].AllLines(), lists.Out[1].AllLines(), lists.Out[2].AllLines()};
     const bool listsChanged = lists.ListsChanged;

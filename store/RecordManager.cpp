@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cassert>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -63,6 +66,42 @@ struct OpenFile {
 bool g_started = false;
 std::map<std::uint32_t, OpenFile> g_files;
 std::uint32_t g_nextHandle = 1;
+
+// The thread whose call is under way; none (the default id) between calls. Taking it costs
+// one uncontended compare-and-swap, no lock.
+std::atomic<std::thread::id> g_caller;
+static_assert(std::atomic<std::thread::id>::is_always_lock_free);
+
+// Holds the record manager for one call. The open files, their connections and statements and
+// the position blocks are one thread's at a time. The End of an import's transaction runs in a
+// thread of its own while the import's caller files the lists: a call of the caller meanwhile,
+// or an End that comes while another thread's call runs, is a fault of the program, and is
+// refused here instead of being ruled out by a comment at the import. A call from inside a call
+// of the same thread (from a take of ReadAllRecords, say) goes on within it.
+class OneCaller {
+public:
+    OneCaller()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        std::thread::id holder;
+        m_holds = g_caller.compare_exchange_strong(holder, self, std::memory_order_acquire, std::memory_order_relaxed);
+        m_mayGoOn = m_holds || holder == self;
+        assert(m_mayGoOn && "a record-manager call while a call of another thread is under way");
+    }
+    ~OneCaller()
+    {
+        if (m_holds)
+            g_caller.store(std::thread::id(), std::memory_order_release);
+    }
+    OneCaller(const OneCaller&) = delete;
+    OneCaller& operator=(const OneCaller&) = delete;
+
+    bool MayGoOn() const { return m_mayGoOn; }
+
+private:
+    bool m_holds = false;
+    bool m_mayGoOn = false;
+};
 
 std::uint32_t ReadBE(const unsigned char* p, int n)
 {
@@ -489,6 +528,9 @@ short Get(OpenFile& f, short op, char* posBlock, char* dataBuffer, unsigned shor
 
 short WBtrvInit(const char* options)
 {
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     (void)options;
     if (sqlite3_initialize() != SQLITE_OK)
         return Btr::IoError;
@@ -499,6 +541,9 @@ short WBtrvInit(const char* options)
 short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short* dataLength, char* keyBuffer,
               short keyLength, short keyNumber)
 {
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     if (!g_started)
         return Btr::NotStarted;
     if (posBlock == nullptr)
@@ -563,6 +608,9 @@ short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short*
 short LastChange(const char* posBlock, std::int64_t* unixMs)
 {
     *unixMs = 0;
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     if (!g_started || posBlock == nullptr)
         return Btr::NotStarted;
     OpenFile* f = FileOf(posBlock);
@@ -645,6 +693,9 @@ private:
 
 short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take)
 {
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
     if (f == nullptr)
         return g_started ? Btr::FileNotOpen : Btr::NotStarted;
@@ -661,6 +712,9 @@ short ReadAllRecords(char* posBlock, const std::function<void(const char* record
 short ReadAllRecordsRanked(char* posBlock, const std::function<void(std::int64_t count, bool inKeyOrder)>& count,
                            const std::function<void(const char* record, std::int64_t rank)>& take)
 {
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
     if (f == nullptr)
         return g_started ? Btr::FileNotOpen : Btr::NotStarted;
@@ -701,6 +755,9 @@ short ReadAllRecordsRanked(char* posBlock, const std::function<void(std::int64_t
 
 short ReleaseCache(const char* posBlock)
 {
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
     if (f == nullptr)
         return Btr::FileNotOpen;
@@ -710,6 +767,9 @@ short ReleaseCache(const char* posBlock)
 
 short MapWholeFile(const char* posBlock, bool on)
 {
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
     if (f == nullptr)
         return Btr::FileNotOpen;
@@ -724,6 +784,9 @@ short MapWholeFile(const char* posBlock, bool on)
 short SearchIndexBehind(const char* posBlock, std::int64_t* entries)
 {
     *entries = 0;
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
     if (f == nullptr)
         return Btr::FileNotOpen;
@@ -732,6 +795,9 @@ short SearchIndexBehind(const char* posBlock, std::int64_t* entries)
 
 short BuildSearchIndex(const char* posBlock)
 {
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
     if (f == nullptr)
         return Btr::FileNotOpen;
@@ -754,6 +820,9 @@ short SearchEntries(const char* posBlock, const SearchText::Query& query, int li
 {
     records->clear();
     *count = 0;
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
     if (f == nullptr)
         return Btr::FileNotOpen;
@@ -768,6 +837,9 @@ short SearchEntries(const char* posBlock, const SearchText::Query& query, int li
 
 short WBtrvStop()
 {
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
     for (auto& [handle, f] : g_files)
         CloseFile(f);
     g_files.clear();

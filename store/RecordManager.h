@@ -5,6 +5,11 @@
 // returns, unless it is part of a transaction begun with BeginTransaction; the search index
 // (SearchIndex) is written in the same transaction. An open file is held exclusively until Close, so a second program on the same
 // file is refused with FileLocked instead of sharing it.
+//
+// The record manager serves one thread at a time: a call (any of those below) made while a
+// call of another thread is under way, such as an End that runs in a thread of its own, is a
+// fault of the program. It stops a build with assertions (Debug) at once, and elsewhere is
+// refused with InUse, having touched nothing.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +55,7 @@ constexpr short NotADataFile = 30;
 constexpr short TransactionActive = 37;
 constexpr short NoTransaction = 39;
 constexpr short AccessDenied = 46;
+constexpr short InUse = 84;
 constexpr short FileLocked = 85;
 
 

@@ -101,11 +101,8 @@ private Q_SLOTS:
     void notesViewInTheWindow()
     {
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.log")), kLog));
-        MsgBoxSeam::Begin();
-        Phone phone;
-        phone.show();
-        QApplication::setActiveWindow(&phone);
-        QVERIFY(QTest::qWaitForWindowActive(&phone));
+        QVERIFY(m_fixture.Show(PhoneFixture::Until::Active));
+        Phone& phone = *m_fixture.Window();
         phone.tLName->setText(QStringLiteral("Goldsmith"));
         phone.tFName->setText(QStringLiteral("Jo"));
         phone.b_Notes->click();
@@ -123,7 +120,6 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(m_fixture.File(QStringLiteral("Kro_Phon.log"))), kLog);
         QCOMPARE(phone.b_Notes->text(), QStringLiteral("&Notes"));
         QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
-        MsgBoxSeam::End();
     }
 };
 

@@ -193,14 +193,11 @@ private Q_SLOTS:
     void enterOnMainWindowButton()
     {
         QVERIFY(StartRecordManager());
-        MsgBoxSeam::Begin();
         PhoneFixture fixture;
         QVERIFY(fixture.Open());
         {
-            Phone phone;
-            phone.show();
-            QApplication::setActiveWindow(&phone);
-            QVERIFY(QTest::qWaitForWindowActive(&phone));
+            QVERIFY(fixture.Show(PhoneFixture::Until::Active));
+            Phone& phone = *fixture.Window();
             QVERIFY(!phone.Out1[1]->isVisible());
             phone.b_OutType[1]->setFocus();
             QTest::keyClick(phone.b_OutType[1], Qt::Key_Return);
@@ -210,7 +207,6 @@ private Q_SLOTS:
             QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
         }
         fixture.Close();
-        MsgBoxSeam::End();
     }
 };
 

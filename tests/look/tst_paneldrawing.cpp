@@ -80,16 +80,8 @@ class TestPanelDrawing : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(StartRecordManager()); }
     // The main window needs an open data file; the surfaces do not mind one.
-    void init()
-    {
-        QVERIFY(m_fixture.Open());
-        MsgBoxSeam::Begin();
-    }
-    void cleanup()
-    {
-        MsgBoxSeam::End();
-        m_fixture.Close();
-    }
+    void init() { QVERIFY(m_fixture.Open()); }
+    void cleanup() { m_fixture.Close(); }
 
     void bands_data()
     {
@@ -270,8 +262,8 @@ private Q_SLOTS:
         QFETCH(bool, notesShown);
         QFETCH(bool, framed);
 
-        Phone phone;
-        phone.show();
+        QVERIFY(m_fixture.Show());
+        Phone& phone = *m_fixture.Window();
         phone.tNotes->setVisible(notesShown);
         const QWidget* box = phone.findChild<QWidget*>(control);
         QVERIFY(box);

@@ -221,15 +221,9 @@ private Q_SLOTS:
         m_ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
         QCOMPARE(qApp->devicePixelRatio(), m_ratio);
         QVERIFY(StartRecordManager());
-        MsgBoxSeam::Begin();
     }
-    void cleanupTestCase() { MsgBoxSeam::End(); }
     void init() { QVERIFY(m_fixture.Open()); }
-    void cleanup()
-    {
-        m_fixture.Close();
-        MsgBoxSeam::TakeShown();
-    }
+    void cleanup() { m_fixture.Close(); }
 
     void windowTexts_data()
     {
@@ -240,7 +234,7 @@ private Q_SLOTS:
     void windowTexts()
     {
         QFETCH(QString, window);
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         phone.tLName->setText(QStringLiteral("de Vries"));
         phone.tFName->setText(QStringLiteral("Jan"));
         phone.tCompany->setText(QStringLiteral("Deloitte"));
@@ -263,9 +257,8 @@ private Q_SLOTS:
     {
         // Short enough for one line in either box.
         const QString line = QStringLiteral("12-01-2026  10:00  de Vries, Jan");
-        Phone phone;
-        phone.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&phone));
+        QVERIFY(m_fixture.Show());
+        Phone& phone = *m_fixture.Window();
         phone.tNotes->setPlainText(line);
         phone.tNotes->setVisible(true);
         CheckBoxText(phone.tNotes, phone.tNotes->viewport(), line);
@@ -284,9 +277,8 @@ private Q_SLOTS:
     // resolution, shown at their size in logical pixels.
     void images()
     {
-        Phone phone;
-        phone.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&phone));
+        QVERIFY(m_fixture.Show());
+        Phone& phone = *m_fixture.Window();
         const QPixmap strip = phone.Picture1->pixmap();
         QCOMPARE(strip.devicePixelRatio(), m_ratio);
         QCOMPARE(strip.size(), QSize(std::lround(585 * m_ratio), std::lround(33 * m_ratio)));

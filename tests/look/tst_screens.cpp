@@ -41,9 +41,7 @@ private Q_SLOTS:
         QCOMPARE(screens[0]->devicePixelRatio(), 1.0);
         QCOMPARE(screens[1]->devicePixelRatio(), 2.0);
         QVERIFY(StartRecordManager());
-        MsgBoxSeam::Begin();
     }
-    void cleanupTestCase() { MsgBoxSeam::End(); }
     void init() { QVERIFY(m_fixture.Open()); }
     void cleanup() { m_fixture.Close(); }
 
@@ -52,9 +50,8 @@ private Q_SLOTS:
     // marker's strike-through kept across both moves.
     void mainWindowFollows()
     {
-        Phone phone;
-        phone.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&phone));
+        QVERIFY(m_fixture.Show());
+        Phone& phone = *m_fixture.Window();
         QVERIFY(MoveTo(&phone, 0));
         const QString bitmap = QFontInfo(phone.tLName->font()).family();
         const QString fixed = QFontInfo(phone.tNotes->font()).family();

@@ -175,7 +175,7 @@ class TestPhoneDial : public QObject {
     Q_OBJECT
 
     PhoneFixture m_fixture;
-    std::unique_ptr<Phone> m_phone;
+    const std::unique_ptr<Phone>& m_phone = m_fixture.Window();
     std::unique_ptr<FakeModem> m_modem;   // on port 1
     std::unique_ptr<FakeModem> m_modem2;  // on port 2, when a test puts one there
     TappedLine* m_line = nullptr;
@@ -220,28 +220,25 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_fixture.Open());
-        MsgBoxSeam::Begin();
         QVERIFY(SetPort(1, Port::Words));
         QVERIFY(SetPort(2, Port::Missing));
-        m_phone = std::make_unique<Phone>();
+        m_fixture.Build();
         auto line = std::make_unique<TappedLine>();
         m_line = line.get();
         m_phone->MSComm = std::move(line);
         m_closer = std::make_unique<CallingWindowCloser>(m_phone.get(), m_line);
         m_phone->tPhone[0]->setText(QStringLiteral("(555) 123-4567"));
         m_phone->tPhone[1]->setText(QStringLiteral("555-0199"));
-        m_phone->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_phone.get()));
+        QVERIFY(m_fixture.Show());
     }
     void cleanup()
     {
         m_closer.reset();
-        m_phone.reset();
+        m_fixture.End();
         m_modem.reset();
         m_modem2.reset();
         qunsetenv("KRO_PHON_COM1");
         qunsetenv("KRO_PHON_COM2");
-        MsgBoxSeam::End();
         m_fixture.Close();
     }
 

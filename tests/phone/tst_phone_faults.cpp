@@ -74,13 +74,7 @@ class TestPhoneFaults : public QObject {
     bool OpenOnOwnDisk()
     {
         m_disk = new FullDisk;
-        if (!m_disk->Mount(1024))
-            return false;
-        SetProgramDir(m_disk->Path());
-        if (!Write(File(QStringLiteral("Kro_Phon.dta")), {}))
-            return false;
-        SetNoticeSink([](const QString& text) { MsgBox(text); });
-        return OpenDataFile();
+        return m_disk->Mount(1024) && m_fixture.OpenIn(m_disk->Path());
     }
 
     void PickEntry(Phone& phone, const QString& text)
@@ -94,13 +88,9 @@ class TestPhoneFaults : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(StartRecordManager()); }
-    void init() { MsgBoxSeam::Begin(); }
     void cleanup()
     {
-        MsgBoxSeam::End();
         SyscallFaults::Reset();
-        CloseDataFile();
-        SetProgramDir({});
         m_fixture.Close();
         delete std::exchange(m_disk, nullptr);
     }
@@ -116,8 +106,8 @@ private Q_SLOTS:
         QVERIFY(OpenDataFile());
         const QMap<QString, QByteArray> before = Files(ProgramDir());
         {
-            Phone phone;
-            phone.show();
+            QVERIFY(m_fixture.Show());
+            Phone& phone = *m_fixture.Window();
             ContactRecord r;
             r.Set(Field::LastName, QStringLiteral("Baker"));
             phone.Lists.AddToLists(r);
@@ -141,8 +131,8 @@ private Q_SLOTS:
         if (!OpenOnOwnDisk())
             QSKIP("mounting a file system of its own needs root");
         MakeBook();
-        Phone phone;
-        phone.show();
+        QVERIFY(m_fixture.Show());
+        Phone& phone = *m_fixture.Window();
         PickEntry(phone, QStringLiteral("    Adams, Al"));
         QCOMPARE(phone.tFName->text(), QStringLiteral("Al"));
         phone.tFName->setText(QStringLiteral("Bo"));
@@ -169,7 +159,7 @@ private Q_SLOTS:
         if (!OpenOnOwnDisk())
             QSKIP("mounting a file system of its own needs root");
         MakeBook();
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         {
             ViewLog viewer(&phone);
             viewer.Text1->setText(QStringLiteral("Edited\n"));
@@ -194,7 +184,7 @@ private Q_SLOTS:
         {
             SyscallFaults::readFailsOnly = QFile::encodeName(QFileInfo(path).canonicalFilePath()).toStdString();
             SyscallFaults::readBytesBeforeFailing = 10;
-            Phone phone;
+            Phone& phone = m_fixture.Build();
             SyscallFaults::Reset();
             const QStringList shown = MsgBoxSeam::TakeShown();
             QCOMPARE(shown.size(), 1);
@@ -224,7 +214,7 @@ private Q_SLOTS:
             QFile f(File(QString::fromLatin1(name)));
             QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
         }
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList());
         QCOMPARE(phone.Lists.Out[0].AllLines(), (Lines{"A", "    Adams, Al", "B", "    Baker, Bo", "?", "Reindex"}));
         QCOMPARE(phone.Label1[8]->text(), QStringLiteral("The lists missed the last run's changes and were rebuilt."));
@@ -233,7 +223,7 @@ private Q_SLOTS:
         // Lists as new as the entries are left as they are.
         phone.close();
         QVERIFY(OpenDataFile());
-        Phone again;
+        Phone& again = m_fixture.Build();
         QCOMPARE(again.Label1[8]->text(), QStringLiteral("Press F1 for help on the box you are in."));
         QVERIFY(!again.Lists.ListsChanged);
     }
@@ -255,8 +245,8 @@ private Q_SLOTS:
         QVERIFY(OpenDataFile());
         const QMap<QString, QByteArray> before = Files(ProgramDir());
         {
-            Phone phone;
-            phone.show();
+            QVERIFY(m_fixture.Show());
+            Phone& phone = *m_fixture.Window();
             PickEntry(phone, QStringLiteral("Reindex"));
             const QStringList shown = MsgBoxSeam::TakeShown();
             QCOMPARE(shown.size(), 1);

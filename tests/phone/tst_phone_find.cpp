@@ -48,7 +48,7 @@ class TestPhoneFind : public QObject {
     Q_OBJECT
 
     PhoneFixture m_fixture;
-    std::unique_ptr<Phone> m_phone;
+    const std::unique_ptr<Phone>& m_phone = m_fixture.Window();
 
     QListView* List(int k) { return m_phone->Out1[size_t(k)]; }
     int Row(int k, const QString& text) { return int(m_phone->Lists.Out[size_t(k)].AllLines().indexOf(text.toLatin1())); }
@@ -77,18 +77,9 @@ private Q_SLOTS:
         QCOMPARE(InsertContact(QStringLiteral("Moore"), QStringLiteral("Mo"), QStringLiteral("//"), QStringLiteral("Work")),
                  Btr::Success);
         QVERIFY(MarkListsCurrent(m_fixture.File(QString())));
-        MsgBoxSeam::Begin();
-        SaveOp = 0;
-        m_phone = std::make_unique<Phone>();
-        m_phone->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_phone.get()));
+        QVERIFY(m_fixture.Show());
     }
-    void cleanup()
-    {
-        m_phone.reset();
-        MsgBoxSeam::End();
-        m_fixture.Close();
-    }
+    void cleanup() { m_fixture.Close(); }
 
     void startState()
     {

@@ -31,7 +31,7 @@ class TestPhoneImport : public QObject {
     Q_OBJECT
 
     PhoneFixture m_fixture;
-    std::unique_ptr<Phone> m_phone;
+    const std::unique_ptr<Phone>& m_phone = m_fixture.Window();
 
     Lines ListLines(int k) { return m_phone->Lists.Out[size_t(k)].AllLines(); }
 
@@ -65,17 +65,9 @@ private Q_SLOTS:
         QCOMPARE(InsertContact(QStringLiteral("Smith"), QStringLiteral("Jo"), QStringLiteral("//"), QStringLiteral("Work")),
                  Btr::Success);
         QVERIFY(MarkListsCurrent(m_fixture.File(QString())));
-        MsgBoxSeam::Begin();
-        m_phone = std::make_unique<Phone>();
-        m_phone->show();
+        QVERIFY(m_fixture.Show());
     }
-    void cleanup()
-    {
-        m_phone->Lists.ListsChanged = false;
-        m_phone.reset();
-        MsgBoxSeam::End();
-        m_fixture.Close();
-    }
+    void cleanup() { m_fixture.Close(); }
 
     // Yes imports the new entry, lists it and offers its class; the one already there is
     // skipped; the entry on show can still be saved. No changes nothing. A drop on a text

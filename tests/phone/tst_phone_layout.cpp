@@ -112,16 +112,8 @@ class TestPhoneLayout : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(StartRecordManager()); }
-    void init()
-    {
-        QVERIFY(m_fixture.Open());
-        MsgBoxSeam::Begin();
-    }
-    void cleanup()
-    {
-        MsgBoxSeam::End();
-        m_fixture.Close();
-    }
+    void init() { QVERIFY(m_fixture.Open()); }
+    void cleanup() { m_fixture.Close(); }
 
     void controls_data()
     {
@@ -189,8 +181,8 @@ private Q_SLOTS:
         QFETCH(int, helpTopic);
         QFETCH(QString, caption);
 
-        Phone phone;
-        phone.show();
+        QVERIFY(m_fixture.Show());
+        Phone& phone = *m_fixture.Window();
         const QWidget* w = Control(phone, QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(w);
         QCOMPARE(QString::fromLatin1(w->metaObject()->className()), kind);
@@ -204,7 +196,7 @@ private Q_SLOTS:
     // The members are the controls the tests find by name.
     void membersAreTheNamedControls()
     {
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         const QList<std::pair<QWidget*, const char*>> members = {
             {phone.Picture1, "Picture1"}, {phone.Ptr, "Ptr"}, {phone.Out1[0], "Out1(0)"}, {phone.Out1[2], "Out1(2)"},
             {phone.b_OutType[1], "b_OutType(1)"}, {phone.Picture2, "Picture2"}, {phone.Label1[8], "Label1(8)"},
@@ -221,9 +213,8 @@ private Q_SLOTS:
 
     void windowAtStart()
     {
-        Phone phone;
-        phone.show();
-        QVERIFY(QTest::qWaitForWindowActive(&phone));
+        QVERIFY(m_fixture.Show(PhoneFixture::Until::Active));
+        Phone& phone = *m_fixture.Window();
         QCOMPARE(QApplication::focusWidget(), phone.tLName);
         QCOMPARE(phone.minimumSize(), QSize(582, 309));
         QCOMPARE(phone.maximumSize(), QSize(582, 309));
@@ -263,7 +254,7 @@ private Q_SLOTS:
     {
         QFETCH(QPalette::ColorRole, role);
         QFETCH(QColor, colour);
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         const QString name = QString::fromLatin1(QTest::currentDataTag());
         const QWidget* w = name == u"Phone" ? &phone : Control(phone, name);
         QCOMPARE(w->palette().color(role), colour);
@@ -292,7 +283,7 @@ private Q_SLOTS:
         QFETCH(QString, family);
         QFETCH(qreal, pointSize);
         QFETCH(bool, fixedPitch);
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         const QString name = QString::fromLatin1(QTest::currentDataTag());
         const QWidget* w = name == u"Phone" ? &phone : Control(phone, name);
         const QFont font = w->font();
@@ -330,13 +321,12 @@ private Q_SLOTS:
         QFETCH(int, visibleList);
         QFETCH(QStringList, order);
 
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         for (int i = 0; i < 3; ++i)
             phone.Out1[i]->setVisible(i == visibleList);
         phone.tNotes->setVisible(notesShown);
         phone.tLog->setVisible(notesShown);
-        phone.show();
-        QVERIFY(QTest::qWaitForWindowActive(&phone));
+        QVERIFY(m_fixture.Show(PhoneFixture::Until::Active));
         phone.tLName->setFocus();
 
         QStringList seen;
@@ -423,7 +413,7 @@ private Q_SLOTS:
         QFETCH(QString, input);
         QFETCH(QString, after);
 
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         QWidget* w = Control(phone, box);
         QVERIFY(w);
         w->setVisible(true);
@@ -462,8 +452,8 @@ private Q_SLOTS:
         QFETCH(QPoint, at);
         QFETCH(int, x);
         QFETCH(int, y);
-        Phone phone;
-        phone.show();
+        QVERIFY(m_fixture.Show());
+        Phone& phone = *m_fixture.Window();
         QSignalSpy spy(phone.Picture1, &PictureBox::mouseDown);
         QTest::mousePress(phone.Picture1, button, modifiers, at);
         QCOMPARE(spy.count(), 1);
@@ -502,11 +492,10 @@ private Q_SLOTS:
     {
         QFETCH(int, topic);
         QVERIFY(m_fixture.InstallFakeViewer());
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         phone.tNotes->show();
         phone.tLog->show();
-        phone.show();
-        QVERIFY(QTest::qWaitForWindowActive(&phone));
+        QVERIFY(m_fixture.Show(PhoneFixture::Until::Active));
         const QStringList path = QString::fromLatin1(QTest::currentDataTag()).split(u'/');
         QWidget* focus = Control(phone, path.first());
         if (path.size() > 1) {
@@ -528,9 +517,8 @@ private Q_SLOTS:
 
     void helpKeyWithoutViewer()
     {
-        Phone phone;
-        phone.show();
-        QVERIFY(QTest::qWaitForWindowActive(&phone));
+        QVERIFY(m_fixture.Show(PhoneFixture::Until::Active));
+        Phone& phone = *m_fixture.Window();
         QTest::keyClick(phone.tFax, Qt::Key_F1);
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"The help viewer WinHelp could not be started."});
     }

@@ -1,6 +1,7 @@
 // The main window's life: leaving by E&xit or by closing the window, and help.
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
 #include "store/Store.h"
@@ -25,37 +26,17 @@ bool DataFileOpen()
 class TestPhoneLife : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-
-    // A program directory whose name a shell would take apart.
-    QString MakeProgramDir()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString dir = m_dir->filePath(QStringLiteral("my phone; $(touch pwned)"));
-        QDir().mkpath(dir);
-        QFile data(QDir(dir).filePath(QStringLiteral("Kro_Phon.dta")));
-        data.open(QIODevice::WriteOnly);
-        return dir;
-    }
+    PhoneFixture m_fixture;
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(StartRecordManager()); }
-    void init()
-    {
-        SetProgramDir(MakeProgramDir());
-        QVERIFY(OpenDataFile());
-        MsgBoxSeam::Begin();
-    }
-    void cleanup()
-    {
-        MsgBoxSeam::End();
-        CloseDataFile();
-        SetProgramDir({});
-    }
+    // A program directory whose name a shell would take apart.
+    void init() { QVERIFY(m_fixture.Open(QStringLiteral("my phone; $(touch pwned)"))); }
+    void cleanup() { m_fixture.Close(); }
 
     void windowAtStart()
     {
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         QCOMPARE(phone.windowTitle(), QStringLiteral("Kro Phone Book"));
         QCOMPARE(phone.size(), QSize(582, 309));
         QCOMPARE(phone.palette().color(QPalette::Window), QColor(192, 192, 192));
@@ -65,8 +46,8 @@ private Q_SLOTS:
 
     void exitAnsweredNoKeepsRunning()
     {
-        Phone phone;
-        phone.show();
+        QVERIFY(m_fixture.Show());
+        Phone& phone = *m_fixture.Window();
         MsgBoxSeam::QueueAnswer(kAnswerNo);
         phone.b_Exit->click();
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"Quit program?"});
@@ -76,8 +57,8 @@ private Q_SLOTS:
 
     void exitAnsweredYesClosesTheDataFile()
     {
-        Phone phone;
-        phone.show();
+        QVERIFY(m_fixture.Show());
+        Phone& phone = *m_fixture.Window();
         MsgBoxSeam::QueueAnswer(kAnswerYes);
         // The About box comes before the window closes; its OK lets the program end.
         QString about;
@@ -99,8 +80,8 @@ private Q_SLOTS:
     // Closing through the system menu asks nothing and still shuts down, once.
     void closingTheWindowShutsDown()
     {
-        Phone phone;
-        phone.show();
+        QVERIFY(m_fixture.Show());
+        Phone& phone = *m_fixture.Window();
         QVERIFY(phone.close());
         QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
         QVERIFY(!DataFileOpen());
@@ -111,28 +92,21 @@ private Q_SLOTS:
     void helpStartsTheViewerWithoutAShell()
     {
         const QString dir = ProgramDir();
-        const QString viewer = QDir(dir).filePath(QStringLiteral("WinHelp"));
-        QFile script(viewer);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-                     "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-        Phone phone;
+        QVERIFY(m_fixture.InstallFakeViewer());
+        Phone& phone = m_fixture.Build();
         phone.b_Help->click();
         QFile args(QDir(dir).filePath(QStringLiteral("args")));
         QTRY_VERIFY(args.exists());
         QVERIFY(args.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(args.readAll()), QDir(dir).filePath(QStringLiteral("KRO_PHON.HLP")) + u'\n');
         QVERIFY(MsgBoxSeam::TakeShown().isEmpty());
-        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("pwned"))));
+        QVERIFY(!QFile::exists(QDir(dir).filePath(QStringLiteral("../pwned"))));
         QVERIFY(!QFile::exists(QStringLiteral("pwned")));
     }
 
     void missingViewerIsReported()
     {
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         phone.b_Help->click();
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList{"The help viewer WinHelp could not be started."});
     }

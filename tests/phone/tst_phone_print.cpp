@@ -23,7 +23,7 @@ class TestPhonePrint : public QObject {
     Q_OBJECT
 
     PhoneFixture m_fixture;
-    std::unique_ptr<Phone> m_phone;
+    const std::unique_ptr<Phone>& m_phone = m_fixture.Window();
 
     // Shows the entry of the NAMES list's line, as a pick does.
     void Pick(const QByteArray& line)
@@ -65,18 +65,9 @@ private Q_SLOTS:
                                QStringLiteral("Clients"), QStringLiteral("+33 655 550 300")),
                  Btr::Success);
         QVERIFY(MarkListsCurrent(m_fixture.File(QString())));
-        MsgBoxSeam::Begin();
-        PrintDialogSeam::Begin();
-        m_phone = std::make_unique<Phone>();
-        m_phone->show();
+        QVERIFY(m_fixture.Show());
     }
-    void cleanup()
-    {
-        m_phone.reset();
-        PrintDialogSeam::End();
-        MsgBoxSeam::End();
-        m_fixture.Close();
-    }
+    void cleanup() { m_fixture.Close(); }
 
     void printsListOnShow_data()
     {

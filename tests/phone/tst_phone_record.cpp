@@ -50,22 +50,12 @@ class TestPhoneRecord : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(StartRecordManager()); }
-    void init()
-    {
-        QVERIFY(m_fixture.Open());
-        MsgBoxSeam::Begin();
-        SaveOp = 0;
-        RecordBuffer = ContactRecord();
-    }
-    void cleanup()
-    {
-        MsgBoxSeam::End();
-        m_fixture.Close();
-    }
+    void init() { QVERIFY(m_fixture.Open()); }
+    void cleanup() { m_fixture.Close(); }
 
     void showRecordFillsEveryBox()
     {
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         RecordBuffer = Record(kFullEntry);
         phone.ShowRecord();
         QCOMPARE(phone.tLName->text(), QStringLiteral("Smith"));
@@ -113,7 +103,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(QString, storedAgain);
 
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         RecordBuffer.Set(Field::Business, stored);
         phone.ShowRecord();
         QCOMPARE(phone.tCompany->text(), company);
@@ -146,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(QString, stored);
 
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         phone.tCompany->setText(company);
         phone.tBAddress->SetText(address);
         phone.PackRecord();
@@ -169,7 +159,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, shownAgain);
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         for (QLineEdit* box : {phone.tLName, phone.tFName, phone.tPhone[0], phone.tEmail})
             box->setText(typed);
         phone.tHAddress->SetText(typed);
@@ -223,7 +213,7 @@ private Q_SLOTS:
     {
         QFETCH(Fields, fields);
         const ContactRecord original = Record(fields);
-        Phone phone;
+        Phone& phone = m_fixture.Build();
         RecordBuffer = original;
         phone.ShowRecord();
         RecordBuffer = ContactRecord();
@@ -233,9 +223,8 @@ private Q_SLOTS:
 
     void clear()
     {
-        Phone phone;
-        phone.show();
-        QVERIFY(QTest::qWaitForWindowActive(&phone));
+        QVERIFY(m_fixture.Show(PhoneFixture::Until::Active));
+        Phone& phone = *m_fixture.Window();
         RecordBuffer = Record(kFullEntry);
         const ContactRecord shown = RecordBuffer;
         phone.ShowRecord();

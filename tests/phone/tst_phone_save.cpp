@@ -41,7 +41,7 @@ class TestPhoneSave : public QObject {
     Q_OBJECT
 
     PhoneFixture m_fixture;
-    std::unique_ptr<Phone> m_phone;
+    const std::unique_ptr<Phone>& m_phone = m_fixture.Window();
 
     Lines ListLines(int k) { return m_phone->Lists.Out[size_t(k)].AllLines(); }
     QByteArray Log() { return ReadAll(m_fixture.File(QStringLiteral("Kro_Phon.log"))); }
@@ -84,20 +84,9 @@ private Q_SLOTS:
                  Btr::Success);
         QCOMPARE(InsertContact(QStringLiteral("Smith"), QStringLiteral("John")), Btr::Success);
         QVERIFY(MarkListsCurrent(m_fixture.File(QString())));
-        MsgBoxSeam::Begin();
-        SaveOp = 0;
-        m_phone = std::make_unique<Phone>();
-        m_phone->show();
-        QApplication::setActiveWindow(m_phone.get());
-        QVERIFY(QTest::qWaitForWindowActive(m_phone.get()));
+        QVERIFY(m_fixture.Show(PhoneFixture::Until::Active));
     }
-    void cleanup()
-    {
-        m_phone->Lists.ListsChanged = false;
-        m_phone.reset();
-        MsgBoxSeam::End();
-        m_fixture.Close();
-    }
+    void cleanup() { m_fixture.Close(); }
 
     void nameIsRequired()
     {
@@ -358,10 +347,9 @@ private Q_SLOTS:
         QCOMPARE(ListLines(1), (Lines{"Family", "Work", "    Smith, Jo"}));
 
         // A book whose Class list holds no category yet: the first one typed is the box's text.
-        m_phone.reset();
+        m_fixture.End();
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.1")), {}));
-        m_phone = std::make_unique<Phone>();
-        m_phone->show();
+        QVERIFY(m_fixture.Show());
         QCOMPARE(m_phone->Combo1->count(), 0);
         MsgBoxSeam::QueueAnswer(kAnswerYes);
         LeaveClassBox(QStringLiteral("Clients"));
@@ -398,8 +386,8 @@ private Q_SLOTS:
             if (restart == 1) {
                 m_phone->close();
                 QVERIFY(OpenDataFile());
-                m_phone = std::make_unique<Phone>();
-                m_phone->show();
+                m_fixture.Build();
+                QVERIFY(m_fixture.Show());
             }
             for (int k : {int(kNamesList), int(kCompanyList)}) {
                 const Lines lines = ListLines(k);
@@ -486,7 +474,7 @@ private Q_SLOTS:
         m_phone->close();
         QCOMPARE(ReadAll(m_fixture.File(QStringLiteral("Kro_Phon.1"))),
                  QByteArray("Clients\r\nFamily\r\nWork\r\n-Smith, Jo\r\n"));
-        m_phone = std::make_unique<Phone>();
+        m_fixture.Build();
         QCOMPARE(m_phone->Combo1->itemText(0), QStringLiteral("Clients"));
     }
 };

@@ -38,7 +38,7 @@ class TestPhoneSearch : public QObject {
     Q_OBJECT
 
     PhoneFixture m_fixture;
-    std::unique_ptr<Phone> m_phone;
+    const std::unique_ptr<Phone>& m_phone = m_fixture.Window();
 
     // Ctrl+F on the main window; drive runs in the search window while it is open.
     void Search(const std::function<void(SearchWindow*)>& drive)
@@ -76,18 +76,9 @@ private Q_SLOTS:
                                QStringLiteral("Work"), QStringLiteral("555-0202")),
                  Btr::Success);
         QVERIFY(MarkListsCurrent(m_fixture.File(QString())));
-        MsgBoxSeam::Begin();
-        SaveOp = 0;
-        m_phone = std::make_unique<Phone>();
-        m_phone->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_phone.get()));
+        QVERIFY(m_fixture.Show(PhoneFixture::Until::Active));
     }
-    void cleanup()
-    {
-        m_phone.reset();
-        MsgBoxSeam::End();
-        m_fixture.Close();
-    }
+    void cleanup() { m_fixture.Close(); }
 
     void typeAndEnterShowsTheEntryForSaveAndDelete()
     {

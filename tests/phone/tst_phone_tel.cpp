@@ -64,7 +64,7 @@ class TestPhoneTel : public QObject {
 
     PhoneFixture m_fixture;
     QTemporaryDir m_desktop;  // XDG_DATA_HOME and XDG_CONFIG_HOME of the whole run
-    std::unique_ptr<Phone> m_phone;
+    const std::unique_ptr<Phone>& m_phone = m_fixture.Window();
     std::unique_ptr<FakeModem> m_modem;
     std::unique_ptr<CallingWindowCloser> m_closer;
 
@@ -105,7 +105,6 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_fixture.Open());
-        MsgBoxSeam::Begin();
         QCOMPARE(InsertContact("Smith", "Anna", QStringLiteral("//"), {}, "(555) 123-4567", "555-0199", ""), Btr::Success);
         QCOMPARE(InsertContact("Jones", "Bob", QStringLiteral("//"), {}, "555-2222", "+1 555 123 4567", ""), Btr::Success);
         QCOMPARE(InsertContact("Brown", "Carl", QStringLiteral("//"), {}, "", "0201 123456", ""), Btr::Success);
@@ -114,23 +113,21 @@ private Q_SLOTS:
         QVERIFY(m_modem->Open());
         qputenv("KRO_PHON_COM1", m_modem->Device().toLocal8Bit());
         qputenv("KRO_PHON_COM2", m_fixture.File(QStringLiteral("no-such-port")).toLocal8Bit());
-        m_phone = std::make_unique<Phone>();
+        m_fixture.Build();
         m_phone->Lists.RebuildLists();
         m_phone->ProbeTimeout = std::chrono::milliseconds(2000);
         m_closer = std::make_unique<CallingWindowCloser>(m_phone.get());
-        m_phone->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_phone.get()));
+        QVERIFY(m_fixture.Show());
         MsgBoxSeam::TakeShown();  // what the start said about the lists
         m_phone->tLName->setText(QStringLiteral("typed"));
     }
     void cleanup()
     {
         m_closer.reset();
-        m_phone.reset();
+        m_fixture.End();
         m_modem.reset();
         qunsetenv("KRO_PHON_COM1");
         qunsetenv("KRO_PHON_COM2");
-        MsgBoxSeam::End();
         m_fixture.Close();
     }
 

@@ -1,7 +1,9 @@
 // The record manager: operations and statuses, key order, duplicates, files it refuses,
-// a file left with its log, a second program on the same file, and crash safety.
+// a file left with its log, a second program on the same file, crash safety, and calls
+// of one thread at a time.
 #include "store/RecordManager.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/SyscallFaults.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Unprivileged.h"
 
@@ -11,6 +13,7 @@
 
 #include <csignal>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -586,6 +589,63 @@ private Q_SLOTS:
         // A new transaction can begin after any ending.
         QCOMPARE(m_db.Call(Btr::BeginTransaction), Btr::Success);
         QCOMPARE(m_db.Call(Btr::AbortTransaction), Btr::Success);
+    }
+
+    // An End in a thread of its own, as the import runs it, holds the record manager while it
+    // writes to disk: every call of another thread meanwhile is refused and touches nothing
+    // (a build with assertions stops at the first), and once the End is over the transaction
+    // is kept and calls go on. In a child, so that the stop ends the child alone.
+    void callsWhileAnotherThreadEndsAreRefused()
+    {
+        QCOMPARE(m_db.Close(), Btr::Success);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // The stop of an assertion ends the child without QtTest's stack trace.
+            std::signal(SIGABRT, SIG_DFL);
+            Db ender;
+            if (ender.Open(m_path) != Btr::Success || ender.Call(Btr::BeginTransaction) != Btr::Success
+                || ender.Call(Btr::Insert, Record("Ended", "n")) != Btr::Success)
+                _exit(1);
+            // Buffers of its own: the refused calls share nothing with the End but the file.
+            Db other = ender;
+            // A call that is let through waits for the engine, which the held End keeps, for
+            // ever: the alarm then ends the child.
+            alarm(60);
+            SyscallFaults::holdSyncs = true;
+            short ended = -1;
+            std::thread end([&] { ended = ender.Call(Btr::EndTransaction); });
+            SyscallFaults::syncsHeld.wait(0);
+            std::int64_t changed = 0;
+            const bool refused = other.Call(Btr::Insert, Record("Other", "n")) == Btr::InUse
+                              && other.Call(Btr::GetEqual, {}, Record("Ended", "n").left(60)) == Btr::InUse
+                              && other.Call(Btr::EndTransaction) == Btr::InUse
+                              && LastChange(other.pos, &changed) == Btr::InUse
+                              && ReadAllRecords(other.pos, [](const char*) {}) == Btr::InUse;
+            SyscallFaults::ReleaseSyncs();
+            end.join();
+            if (!refused)
+                _exit(2);
+            if (ended != Btr::Success)
+                _exit(3);
+            if (other.Call(Btr::GetEqual, {}, Record("Ended", "n").left(60)) != Btr::Success
+                || other.Call(Btr::Close) != Btr::Success)
+                _exit(4);
+            _exit(0);
+        }
+        int st = 0;
+        QCOMPARE(waitpid(pid, &st, 0), pid);
+#ifdef NDEBUG
+        QVERIFY2(WIFEXITED(st), "a call was let through while the End ran");
+        QCOMPARE(WEXITSTATUS(st), 0);
+        const QList<QByteArray> kept = {Record("Ended", "n").left(60)};
+#else
+        QVERIFY(WIFSIGNALED(st));
+        QCOMPARE(WTERMSIG(st), SIGABRT);
+        // Stopped inside the End: nothing of the transaction is on disk.
+        const QList<QByteArray> kept;
+#endif
+        QCOMPARE(m_db.Open(m_path), Btr::Success);
+        QCOMPARE(m_db.Walk(), kept);
     }
 
     // A transaction the disk has no room for is given up whole: no write of it is kept, not

@@ -1,7 +1,8 @@
-// Faults of the system calls that only a failing disk gives: fsync and read returning EIO.
-// Include it in one source file of a test program: the program's own definitions of fsync and
-// read then stand in for the C library's, for the code of the program linked into the test,
-// and hand every call on to the real ones until a fault is armed.
+// Faults of the system calls that only a failing disk gives: fsync and read returning EIO, and
+// a disk that holds its syncs. Include it in one source file of a test program: the program's
+// own definitions of fsync, fdatasync and read then stand in for the C library's, for the code
+// of the program linked into the test, and hand every call on to the real ones until a fault
+// is armed.
 #pragma once
 
 #include <atomic>
@@ -22,12 +23,34 @@ inline std::atomic<int> fsyncPassesBeforeFailing = -1;
 inline std::atomic<long> readBytesBeforeFailing = -1;
 /// When set, only reads of the file with this path fail.
 inline std::string readFailsOnly;
+/// While set, each fsync and fdatasync (SQLite's sync) counts itself in syncsHeld and waits
+/// until ReleaseSyncs, so that a test can act while a call is writing to disk.
+inline std::atomic<bool> holdSyncs = false;
+inline std::atomic<int> syncsHeld = 0;
+
+inline void ReleaseSyncs()
+{
+    holdSyncs = false;
+    holdSyncs.notify_all();
+}
 
 inline void Reset()
 {
     fsyncPassesBeforeFailing = -1;
     readBytesBeforeFailing = -1;
     readFailsOnly.clear();
+    ReleaseSyncs();
+    syncsHeld = 0;
+}
+
+/// Waits while syncs are held; the caller waits for syncsHeld to leave 0 to know one is.
+inline void HoldWhileAsked()
+{
+    if (!holdSyncs)
+        return;
+    ++syncsHeld;
+    syncsHeld.notify_all();
+    holdSyncs.wait(true);
 }
 
 /// Whether a read of fd is one that readBytesBeforeFailing applies to.
@@ -55,6 +78,7 @@ F Real(const char* name)
 extern "C" int fsync(int fd)
 {
     using namespace SyscallFaults;
+    HoldWhileAsked();
     if (fsyncPassesBeforeFailing == 0) {
         errno = EIO;
         return -1;
@@ -62,6 +86,14 @@ extern "C" int fsync(int fd)
     if (fsyncPassesBeforeFailing > 0)
         --fsyncPassesBeforeFailing;
     static const auto real = Real<int (*)(int)>("fsync");
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    using namespace SyscallFaults;
+    HoldWhileAsked();
+    static const auto real = Real<int (*)(int)>("fdatasync");
     return real(fd);
 }
 
