@@ -243,12 +243,6 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     return report;
 }
 
-bool InClass(const ContactRecord& record, const QString& className)
-{
-    const QString wanted = TrimRight(className);
-    return wanted.isEmpty() || record.Trimmed(Field::Class).compare(wanted, Qt::CaseInsensitive) == 0;
-}
-
 short ExportRecords(QList<ContactRecord>* records, const QString& className)
 {
     // Read in the file's order, the quick way through a large book, then put in key order in

@@ -66,10 +66,6 @@ struct ImportReport {
 /// current, whatever happened.
 ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const ImportOptions& options = {});
 
-/// Whether the record is of class className (trailing blanks aside, without regard to case);
-/// every record is when className is blank.
-bool InClass(const ContactRecord& record, const QString& className);
-
 /// The entries of the open data file in key order, or with className not blank only those
 /// of that class (InClass). Returns Success, or the
 /// status that ended the walk early (a damaged file; *records then holds those read).

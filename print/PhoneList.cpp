@@ -3,7 +3,6 @@
 #include "print/PhoneList.h"
 
 #include "store/Cp1252.h"
-#include "exchange/PhoneBookTransfer.h"
 #include "store/RecordManager.h"
 #include "store/Store.h"
 
@@ -111,7 +110,7 @@ Text Read(const Lines& lines, int list, const QString& className)
             continue;
         }
         const ContactRecord record = kept.Record(entries.data() + byKey.value(key));
-        if (!PhoneBookTransfer::InClass(record, className))
+        if (!InClass(record, className))
             continue;
         if (heading != nullptr) {
             text.blocks.push_back({true, {Cp1252::Decode(*heading)}});

@@ -40,7 +40,7 @@ QStringList EntryLines(QByteArrayView line, int list, const ContactRecord& recor
 /// The entries of lines, the lines of list k, in their order: the open data file is read in
 /// one walk in key order, and each line's entry found among those read as a pick finds it
 /// (ListRules::FirstKeyOfLine); with className not blank only the entries of that class
-/// (PhoneBookTransfer::InClass). A heading is printed only with entries under it, so that the
+/// (InClass). A heading is printed only with entries under it, so that the
 /// NAMES list's "Reindex" and letters without entries take no room. A walk that ends with
 /// anything but the end of the file (a damaged file) gives no blocks and that status. Leaves
 /// RecordBuffer and KeyBuffer blank and no record current: a window stands on its entry again

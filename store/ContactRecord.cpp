@@ -140,6 +140,12 @@ Business SplitBusiness(const ContactRecord& record)
     return {Cp1252::Decode(business.Company()), Cp1252::Decode(business.Address())};
 }
 
+bool InClass(const ContactRecord& record, const QString& className)
+{
+    const QString wanted = TrimRight(className);
+    return wanted.isEmpty() || record.Trimmed(Field::Class).compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
 QString JoinBusiness(const QString& company, const QString& address)
 {
     QString field = TrimRight(company);

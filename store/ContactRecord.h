@@ -103,5 +103,9 @@ Business SplitBusiness(const ContactRecord& record);
 /// trailing blanks, "//", the address as it is.
 QString JoinBusiness(const QString& company, const QString& address);
 
+/// Whether the record is of class className (trailing blanks aside, without regard to case);
+/// every record is when className is blank. The export and the printed list take a class so.
+bool InClass(const ContactRecord& record, const QString& className);
+
 /// A key buffer for key 0: each part blank-padded or cut to 30 characters.
 QByteArray MakeKey(const QString& lastName, const QString& firstName);
