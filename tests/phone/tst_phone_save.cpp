@@ -362,6 +362,7 @@ private Q_SLOTS:
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.1")), {}));
         m_phone = std::make_unique<Phone>();
         m_phone->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_phone.get()));
         QCOMPARE(m_phone->Combo1->count(), 0);
         MsgBoxSeam::QueueAnswer(kAnswerYes);
         LeaveClassBox(QStringLiteral("Clients"));
@@ -461,7 +462,7 @@ private Q_SLOTS:
         // The held click goes on from the event loop.
         QStringList seen;
         QTRY_VERIFY((seen += MsgBoxSeam::TakeShown(), seen.size() >= shown.size()));
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(m_phone->tLName->text(), lastNameAfter);
         seen += MsgBoxSeam::TakeShown();
         QCOMPARE(seen, shown);
         QCOMPARE(m_phone->tLName->text(), lastNameAfter);
