@@ -94,8 +94,10 @@ unset KRO_PHON_DIR
 book=$HOME/.local/share/kro-phon
 QT_QPA_PLATFORM=offscreen "$launcher" >"$work/out" 2>"$work/err" &
 app_pid=$!
+# The program holds the data file, within a minute however busy the machine is.
 held=""
-for _ in $(seq 200); do
+deadline=$(($(date +%s) + 60))
+while [ -z "$held" ] && [ "$(date +%s)" -lt "$deadline" ]; do
   for fd in /proc/"$app_pid"/fd/*; do
     [ "$(readlink "$fd" 2>/dev/null)" = "$book/Kro_Phon.dta" ] && held=1
   done

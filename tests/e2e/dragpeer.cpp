@@ -9,6 +9,11 @@
 // The window's title is "drag peer". It ends after a drop; after its drag, which it reports as
 // "copied" or "refused" on standard output, it stays until it is ended, since the target takes
 // the data only once the drop is over.
+//
+// The title also tells a test when it may let go of the mouse button: a drop counts only once
+// the side that drags knows that the target takes it. Dragging, the title is "drag peer:
+// accepted" while the target below says it takes the drop; taking a drop, it is "drag peer:
+// accepting" once its answer to the other side is on its way.
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
@@ -16,12 +21,15 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
 #include <cstdio>
 
 namespace {
+
+const QString kTitle = QStringLiteral("drag peer");
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -33,7 +41,7 @@ class DragPeer : public QWidget {
 public:
     DragPeer(bool dragging, QString path) : m_dragging(dragging), m_path(std::move(path))
     {
-        setWindowTitle(QStringLiteral("drag peer"));
+        setWindowTitle(kTitle);
         setAcceptDrops(!dragging);
         setGeometry(dragging ? 1000 : 600, dragging ? 800 : 500, 200, 150);
     }
@@ -47,14 +55,26 @@ protected:
         data->setUrls({QUrl::fromLocalFile(m_path)});
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
+        // The drag learns the target's answer from the window system, after the pointer came over it.
+        connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
+            setWindowTitle(action == Qt::IgnoreAction ? kTitle : kTitle + QStringLiteral(": accepted"));
+        });
         const Qt::DropAction action = drag->exec(Qt::CopyAction);
+        setWindowTitle(kTitle);
         // The target asks for the data only after the drop, so the peer stays: it is the owner
         // of the drag's selection until the test ends it.
         std::printf("%s\n", action == Qt::CopyAction ? "copied" : "refused");
         std::fflush(stdout);
     }
 
-    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        event->acceptProposedAction();
+        // The answer goes to the dragging side after this handler; the title changes after it.
+        QTimer::singleShot(0, this, [this] { setWindowTitle(kTitle + QStringLiteral(": accepting")); });
+    }
+
+    void dragLeaveEvent(QDragLeaveEvent*) override { setWindowTitle(kTitle); }
 
     void dropEvent(QDropEvent* event) override
     {

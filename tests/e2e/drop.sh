@@ -11,28 +11,45 @@ dragpeer=$2
 peer_pid=""
 trap 'kill $peer_pid 2>/dev/null || true; cleanup' EXIT
 
+# The drag peer's window is mapped; its id goes to $peer_wid.
+peer_shown() {
+  peer_wid=$(xdotool search --all --onlyvisible --pid "$peer_pid" --name '^drag peer$' 2>/dev/null | head -n 1)
+  [ -n "$peer_wid" ]
+}
+
 # Starts the drag peer and waits for its window.
 peer() {
   "$dragpeer" "$@" >"$work/peer.out" 2>"$work/peer.err" &
   peer_pid=$!
-  peer_wid=$(timeout 20 xdotool search --sync --name '^drag peer$' | head -n 1) || fail "no drag peer window"
+  wait_for "$patience" peer_shown || fail "no drag peer window"
 }
 
-# The drag peer ends, within ten seconds, with exit code 0.
+# The drag peer ends with exit code 0.
 peer_ended() {
-  for _ in $(seq 100); do kill -0 "$peer_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$peer_pid" 2>/dev/null && fail "the drag peer did not end after $1"
+  wait_for "$patience" gone "$peer_pid" || fail "the drag peer did not end after $1"
   rc=0; wait "$peer_pid" || rc=$?
   peer_pid=""
   [ "$rc" = 0 ] || fail "the drag peer ended with $rc after $1: $(cat "$work/peer.out" "$work/peer.err")"
 }
 
-# Presses the button at (x, y) of window $1, moves in steps to (x, y) of window $4, releases.
+# The drag peer's window has the title $1.
+peer_titled() { [ "$(xdotool getwindowname "$peer_wid" 2>/dev/null)" = "$1" ]; }
+
+# Over (x, y) of window $1, the pointer moves a pixel to and fro until the peer's title is $4:
+# each move tells the target where the drag is, and the target answers it.
+nudge_until() {
+  nudge=$((1 - ${nudge:-0}))
+  xdotool mousemove --window "$1" "$(( $2 + nudge ))" "$3"
+  peer_titled "$4"
+}
+
+# Presses the button at (x, y) of window $1, moves past the distance at which a press becomes a
+# drag, then onto (x, y) of window $4 until the peer's title is $7 (the dragging side knows
+# that the target takes the drop), and releases.
 drag() {
   xdotool mousemove --window "$1" "$2" "$3" mousedown 1
-  sleep 0.2
-  for step in 10 20 40; do xdotool mousemove --window "$1" "$(( $2 + step ))" "$(( $3 + step ))"; sleep 0.1; done
-  for _ in 1 2 3; do xdotool mousemove --window "$4" "$5" "$6"; sleep 0.2; done
+  for step in 10 20 40; do xdotool mousemove --window "$1" "$(( $2 + step ))" "$(( $3 + step ))"; done
+  wait_for "$patience" nudge_until "$4" "$5" "$6" "$7" || { xdotool mouseup 1; fail "the drop target did not take the drag"; }
   xdotool mouseup 1
 }
 
@@ -47,16 +64,18 @@ printf '%s\r\n' \
 
 start "$book"
 peer drag "$work/phone export.vcf"
-drag "$peer_wid" 100 75 "$wid" 400 200
+drag "$peer_wid" 100 75 "$wid" 400 200 "drag peer: accepted"
 answer "phone export.vcf holds 3 entries. Import them into the phone book?"
 answer "the import's report"
+# The peer tells the outcome once its drag is over.
+wait_for "$patience" test -s "$work/peer.out" || fail "the drag peer told no outcome of its drag"
 [ "$(cat "$work/peer.out")" = copied ] || fail "the main window refused the drop: $(cat "$work/peer.out")"
 kill "$peer_pid"; wait "$peer_pid" 2>/dev/null || true; peer_pid=""
 
 # An entry line dragged out of the NAMES list: the fifth line, under the heading "D", is de Vries.
 peer catch "$work"
-xdotool windowfocus --sync "$wid"
-drag "$wid" 60 86 "$peer_wid" 100 75
+focus "$wid"
+drag "$wid" 60 86 "$peer_wid" 100 75 "drag peer: accepting"
 peer_ended "the drag out of the NAMES list"
 grep -q '^N:de Vries;Jan;;;' "$work/text_vcard" ||
   fail "the dragged line did not carry its vCard: $(cat "$work/text_vcard" "$work/urls" 2>&1)"

@@ -21,14 +21,11 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Starts the program on phone book $1 in the background; its window id goes to $wid.
 start() {
   KRO_PHON_DIR=$work/$1 "$progdir/KRO_PHON" &
+  app_pid=$!
   pids+=($!)
-  local before=$2
-  for _ in $(seq 200); do
-    wid=$(xdotool search --onlyvisible --name '^Kro Phone Book$' 2>/dev/null | grep -vxF -e "$before" | head -n 1 || true)
-    [ -n "$wid" ] && return 0
-    sleep 0.1
-  done
-  fail "no window for phone book $1"
+  wait_window '^Kro Phone Book$' || fail "no window for phone book $1"
+  wid=$found
+  app_pid=""
 }
 
 # The program's window that is on top of the others: xwininfo lists the root's children from
@@ -37,21 +34,22 @@ top_window() {
   xwininfo -root -children | awk '/^ +0x/ && /"Kro Phone Book"/ {print $1; exit}'
 }
 
-start one ""
+start one
 one=$wid
-start two "$one"
+start two
 two=$wid
 [ "$one" != "$two" ] || fail "the second phone book did not get a window of its own"
 echo "two phone books side by side: windows $one and $two"
 
+# Window $1 is the top one of the program's windows.
+on_top() { [ "$(printf '0x%x' "$1")" = "$(top_window)" ]; }
+
 xdotool windowraise "$two"
-for _ in $(seq 50); do [ "$(printf '0x%x' "$two")" = "$(top_window)" ] && break; sleep 0.1; done
-[ "$(printf '0x%x' "$two")" = "$(top_window)" ] || fail "could not put the second window on top"
+wait_for "$patience" on_top "$two" || fail "could not put the second window on top"
 
 rc=0
-KRO_PHON_DIR=$work/one timeout 20 "$progdir/KRO_PHON" || rc=$?
+KRO_PHON_DIR=$work/one timeout "$patience" "$progdir/KRO_PHON" || rc=$?
 [ "$rc" = 0 ] || fail "the second start on phone book one ended with $rc"
-for _ in $(seq 50); do [ "$(printf '0x%x' "$one")" = "$(top_window)" ] && break; sleep 0.1; done
-[ "$(printf '0x%x' "$one")" = "$(top_window)" ] || fail "the running window did not come to the top"
+wait_for "$patience" on_top "$one" || fail "the running window did not come to the top"
 echo "the second start raised window $one"
 for p in "${pids[@]}"; do kill -0 "$p" || fail "a program ended"; done

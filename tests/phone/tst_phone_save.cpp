@@ -349,7 +349,7 @@ private Q_SLOTS:
         // A book whose Class list holds no category yet: the first one typed is the box's text.
         m_fixture.End();
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.1")), {}));
-        QVERIFY(m_fixture.Show());
+        QVERIFY(m_fixture.Show(PhoneFixture::Until::Active));
         QCOMPARE(m_phone->Combo1->count(), 0);
         MsgBoxSeam::QueueAnswer(kAnswerYes);
         LeaveClassBox(QStringLiteral("Clients"));
@@ -449,7 +449,7 @@ private Q_SLOTS:
         // The held click goes on from the event loop.
         QStringList seen;
         QTRY_VERIFY((seen += MsgBoxSeam::TakeShown(), seen.size() >= shown.size()));
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(m_phone->tLName->text(), lastNameAfter);
         seen += MsgBoxSeam::TakeShown();
         QCOMPARE(seen, shown);
         QCOMPARE(m_phone->tLName->text(), lastNameAfter);
