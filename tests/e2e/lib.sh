@@ -38,8 +38,10 @@ mkdir "$book"
 cp "$progdir/KRO_PHON" "$book/"
 "$progdir/kro_phon_new" "$book" >/dev/null
 
-# A free display number, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A free display number, chosen by the server itself. Without -noreset the server resets when
+# its last client goes (the program killed on purpose), and a start during the reset, which a
+# busy machine makes long, finds no display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_for "$patience" test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(cat "$work/display")"
