@@ -1,16 +1,16 @@
 // The program's start-up sequence.
 #include "app/AppMain.h"
 
-#include "store/FreedMemory.h"
+#include "app/SingleInstance.h"
+#include "calls/TelLink.h"
 #include "look/Images.h"
 #include "look/MessageBox.h"
-#include "store/NameLists.h"
 #include "phone/Phone.h"
+#include "store/FreedMemory.h"
+#include "store/NameLists.h"
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
-#include "app/SingleInstance.h"
 #include "store/Store.h"
-#include "calls/TelLink.h"
 #include "store/WholeFile.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // How fast is the call log with 100,000 calls (about 10 MB)? Renaming one contact's call
 // lines (median of 10), and appending one call (median of 1,000) at 1,000 and at 100,000
 // calls, which should cost the same.
-#include "calls/CallLog.h"
 #include "bench/Contacts.h"
-#include "store/Cp1252.h"
 #include "bench/Measure.h"
+#include "calls/CallLog.h"
+#include "store/Cp1252.h"
 #include "store/ProgramDir.h"
 
 #include <QDir>

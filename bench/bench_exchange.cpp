@@ -6,8 +6,8 @@
 // KRO_BENCH_DIR keeps the book between runs.
 #include "bench/BenchBook.h"
 #include "exchange/Interchange.h"
-#include "store/NewPhoneBook.h"
 #include "exchange/PhoneBookTransfer.h"
+#include "store/NewPhoneBook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,9 +5,9 @@
 // writing the side files back, and the memory it all takes. KRO_BENCH_DIR keeps the books
 // between runs, to spare filling them again.
 #include "bench/BenchBook.h"
+#include "bench/Measure.h"
 #include "store/FreedMemory.h"
 #include "store/ListBuilder.h"
-#include "bench/Measure.h"
 
 #include <QCoreApplication>
 #include <QDir>

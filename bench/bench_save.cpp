@@ -3,9 +3,9 @@
 // the lists, and the call log rewritten with the new name.
 #include "bench/BenchBook.h"
 #include "calls/CallLog.h"
-#include "store/Cp1252.h"
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
+#include "store/Cp1252.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

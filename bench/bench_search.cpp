@@ -2,9 +2,9 @@
 // A one-word, a three-word and a 7-digit query (medians), beside a plain scan of every record
 // for the same words; building the index from scratch, beside the walk of all records; the data
 // file's size with the index, beside the same file without it.
-#include "store/ContactSearch.h"
 #include "bench/Contacts.h"
 #include "bench/Measure.h"
+#include "store/ContactSearch.h"
 #include "store/NewPhoneBook.h"
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"

@@ -8,13 +8,13 @@
 // measured first, before any other window has been made. `bench_viewlog WORD` runs only the
 // paint cases whose name holds WORD. Runs on the display it is given, or offscreen when there
 // is none.
-#include "store/Cp1252.h"
-#include "logview/LogBox.h"
 #include "bench/Measure.h"
-#include "look/MessageBox.h"
-#include "store/ProgramDir.h"
-#include "look/Twips.h"
+#include "logview/LogBox.h"
 #include "logview/ViewLog.h"
+#include "look/MessageBox.h"
+#include "look/Twips.h"
+#include "store/Cp1252.h"
+#include "store/ProgramDir.h"
 
 #include <QApplication>
 #include <QDialog>

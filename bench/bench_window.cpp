@@ -7,8 +7,8 @@
 // KRO_BENCH_DIR keeps the books between runs, to spare filling them again.
 #include "app/AppMain.h"
 #include "bench/BenchBook.h"
-#include "look/Fonts.h"
 #include "bench/Measure.h"
+#include "look/Fonts.h"
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
 

@@ -3,8 +3,6 @@
 
 #include "calls/CallLog.h"
 #include "look/Colours.h"
-#include "store/ContactRecord.h"
-#include "store/Cp1252.h"
 #include "look/EnterKey.h"
 #include "look/EntryFilter.h"
 #include "look/Fonts.h"
@@ -13,6 +11,8 @@
 #include "look/PanelDrawing.h"
 #include "look/ScreenRatio.h"
 #include "look/Twips.h"
+#include "store/ContactRecord.h"
+#include "store/Cp1252.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "calls/DialSequence.h"
 
 #include "calls/DialingWindow.h"
-#include "look/MessageBox.h"
 #include "calls/SerialLine.h"
+#include "look/MessageBox.h"
 
 #include <QApplication>
 

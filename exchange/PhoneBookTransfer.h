@@ -2,8 +2,8 @@
 // filed in the lists as a Save files an entry, and the entries for an export.
 #pragma once
 
-#include "store/ContactRecord.h"
 #include "exchange/Interchange.h"
+#include "store/ContactRecord.h"
 #include "store/NameLists.h"
 
 #include <QList>

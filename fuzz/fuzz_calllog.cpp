@@ -6,10 +6,10 @@
 // afterwards. Each run checks the reader against the pairing rule, computed here a second
 // way, the renamed log byte for byte, and that an appended entry is read back as the last.
 #include "calls/CallLog.h"
+#include "fuzz/ScratchDir.h"
 #include "store/ContactRecord.h"
 #include "store/Cp1252.h"
 #include "store/ProgramDir.h"
-#include "fuzz/ScratchDir.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 // The input: four bytes (little-endian) giving the length of the data file's part, that part,
 // and the rest as Kro_Phon.dta-wal (no log file when the rest is empty). A length past the
 // end takes the whole rest.
-#include "store/RecordManager.h"
 #include "fuzz/ScratchDir.h"
+#include "store/RecordManager.h"
 
 #include <array>
 #include <cstdint>

@@ -7,9 +7,9 @@
 // writes back unchanged. The one heading that changes kind: one whose trimmed text begins with
 // "-" (" -Work") is written as "-Work", which reads back as the entry "    Work"; when blanks
 // follow the "-" (" - Work"), the second writing trims them ("-Work").
+#include "fuzz/ScratchDir.h"
 #include "store/ListRules.h"
 #include "store/SideFile.h"
-#include "fuzz/ScratchDir.h"
 
 #include <cstdint>
 

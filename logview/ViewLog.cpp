@@ -3,18 +3,18 @@
 #include "logview/ViewLog.h"
 
 #include "calls/CallLog.h"
+#include "logview/LogSearch.h"
+#include "logview/LogText.h"
 #include "look/Colours.h"
 #include "look/EnterKey.h"
 #include "look/EntryFilter.h"
 #include "look/Fonts.h"
-#include "store/FreedMemory.h"
 #include "look/Help.h"
-#include "logview/LogSearch.h"
-#include "logview/LogText.h"
 #include "look/MessageBox.h"
 #include "look/PanelDrawing.h"
 #include "look/ScreenRatio.h"
 #include "look/Twips.h"
+#include "store/FreedMemory.h"
 
 #include <QApplication>
 #include <QLineEdit>

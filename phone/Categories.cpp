@@ -1,8 +1,8 @@
 // The categories: the class box's list, and a typed category added to it and to the Class list.
 #include "phone/Phone.h"
 
-#include "store/Cp1252.h"
 #include "look/MessageBox.h"
+#include "store/Cp1252.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -2,16 +2,16 @@
 #include "phone/Phone.h"
 
 #include "look/About.h"
+#include "look/Help.h"
+#include "look/MessageBox.h"
 #include "store/ContactSearch.h"
 #include "store/Cp1252.h"
 #include "store/FreedMemory.h"
-#include "look/Help.h"
-#include "look/MessageBox.h"
 #include "store/RecordManager.h"
 #include "calls/SerialLine.h"  // complete for MSComm, which the constructor must be able to destroy
-#include "store/Store.h"
-#include "look/Twips.h"
 #include "logview/ViewLog.h"
+#include "look/Twips.h"
+#include "store/Store.h"
 
 #include <QApplication>
 #include <QCloseEvent>

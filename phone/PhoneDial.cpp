@@ -2,12 +2,12 @@
 #include "phone/Phone.h"
 
 #include "calls/CallingWindow.h"
-#include "calls/DialSequence.h"
 #include "calls/Dialer.h"
-#include "look/MessageBox.h"
+#include "calls/DialSequence.h"
 #include "calls/SerialLine.h"
 #include "calls/TelHandler.h"
 #include "calls/TelLink.h"
+#include "look/MessageBox.h"
 
 #include <QLineEdit>
 

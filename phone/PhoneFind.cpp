@@ -1,13 +1,13 @@
 // Finding and browsing: the list buttons, the letter strip, picking a line, re-indexing.
 #include "phone/Phone.h"
 
-#include "store/Cp1252.h"
 #include "look/MessageBox.h"
+#include "look/Twips.h"
 #include "phone/PictureBox.h"
-#include "store/RecordManager.h"
 #include "phone/SaveOp.h"
 #include "phone/SearchWindow.h"
-#include "look/Twips.h"
+#include "store/Cp1252.h"
+#include "store/RecordManager.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "phone/Phone.h"
 
 #include "exchange/Interchange.h"
-#include "store/ListRules.h"
-#include "look/MessageBox.h"
 #include "exchange/PhoneBookTransfer.h"
+#include "look/MessageBox.h"
+#include "store/ListRules.h"
 #include "store/RecordManager.h"
 #include "store/Store.h"
 #include "store/WholeFile.h"

@@ -8,10 +8,10 @@
 #include "look/EntryFilter.h"
 #include "look/Fonts.h"
 #include "look/Images.h"
-#include "phone/LimitedTextBox.h"
-#include "phone/PictureBox.h"
 #include "look/ScreenRatio.h"
 #include "look/Twips.h"
+#include "phone/LimitedTextBox.h"
+#include "phone/PictureBox.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -2,8 +2,8 @@
 // row of buttons on the window, drawn again whenever either surface paints.
 #include "phone/Phone.h"
 
-#include "phone/LimitedTextBox.h"
 #include "look/PanelDrawing.h"
+#include "phone/LimitedTextBox.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -2,8 +2,8 @@
 #include "phone/Phone.h"
 
 #include "look/MessageBox.h"
-#include "print/PhoneListPrint.h"
 #include "look/PrintDialog.h"
+#include "print/PhoneListPrint.h"
 
 #include <QApplication>
 #include <QPrinter>

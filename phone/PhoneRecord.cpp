@@ -2,8 +2,8 @@
 #include "phone/Phone.h"
 
 #include "phone/LimitedTextBox.h"
-#include "store/RecordManager.h"
 #include "phone/SaveOp.h"
+#include "store/RecordManager.h"
 #include "store/Store.h"
 
 #include <QComboBox>

@@ -2,10 +2,10 @@
 #include "phone/Phone.h"
 
 #include "calls/CallLog.h"
-#include "store/Cp1252.h"
 #include "look/MessageBox.h"
-#include "store/RecordManager.h"
 #include "phone/SaveOp.h"
+#include "store/Cp1252.h"
+#include "store/RecordManager.h"
 
 #include <QLineEdit>
 

@@ -1,11 +1,11 @@
 // tel: links handed to the window: coming to the front, finding the number's entry, dialing.
 #include "phone/Phone.h"
 
-#include "look/MessageBox.h"
 #include "calls/NumberMatch.h"
+#include "calls/TelLink.h"
+#include "look/MessageBox.h"
 #include "store/RecordManager.h"
 #include "store/Store.h"
-#include "calls/TelLink.h"
 
 #include <QApplication>
 #include <QLineEdit>

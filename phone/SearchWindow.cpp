@@ -7,8 +7,8 @@
 #include "look/Help.h"
 #include "look/MessageBox.h"
 #include "look/PanelDrawing.h"
-#include "store/Store.h"
 #include "look/Twips.h"
+#include "store/Store.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -3,8 +3,8 @@
 #include "exchange/Interchange.h"
 #include "exchange/PhoneBookTransfer.h"
 #include "store/Store.h"
-#include "tools/ToolPhoneBook.h"
 #include "store/WholeFile.h"
+#include "tools/ToolPhoneBook.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

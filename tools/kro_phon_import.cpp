@@ -1,11 +1,11 @@
 // kro_phon_import DIR FILE... [--replace] [--dry-run]: takes the contacts of vCard and CSV
 // files into the phone book in DIR, all or nothing, and files them in its lists.
 #include "exchange/Interchange.h"
-#include "store/NameLists.h"
 #include "exchange/PhoneBookTransfer.h"
+#include "store/NameLists.h"
 #include "store/Store.h"
-#include "tools/ToolPhoneBook.h"
 #include "store/WholeFile.h"
+#include "tools/ToolPhoneBook.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

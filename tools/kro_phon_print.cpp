@@ -1,7 +1,7 @@
 // kro_phon_print DIR [--list names|class|company] [--class C] -o FILE.pdf: the phone list of
 // the book in DIR as a PDF file, as Ctrl+P prints it in the program.
-#include "store/NameLists.h"
 #include "print/PhoneListPrint.h"
+#include "store/NameLists.h"
 #include "store/Store.h"
 #include "tools/ToolPhoneBook.h"
 

@@ -2,8 +2,8 @@
 // start on an open book hands its tel: link over and ends with 0 while the first dials the
 // number on the fake modem; a socket left by a program killed with SIGKILL does not block the
 // next start; two starts at once end with one program; two books run side by side.
-#include "tests/support/FakeModem.h"
 #include "app/SingleInstance.h"
+#include "tests/support/FakeModem.h"
 
 #include <QLocalSocket>
 #include <QProcess>

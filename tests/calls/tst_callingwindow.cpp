@@ -1,12 +1,12 @@
 // The calling window: its caption from the dialed box, the call clock with its pauses driven
 // by a test clock, logging the call on every way out, the notes box's filter, its controls
 // and F1.
-#include "calls/CallLog.h"
 #include "calls/CallingWindow.h"
-#include "store/Cp1252.h"
+#include "calls/CallLog.h"
 #include "look/Fonts.h"
 #include "look/Help.h"
 #include "look/MessageBox.h"
+#include "store/Cp1252.h"
 #include "store/ProgramDir.h"
 
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // recovery of a log left in the scratch file, and failed writes; files compared byte for byte.
 #include "calls/CallLog.h"
 #include "store/Cp1252.h"
-#include "tests/support/FullDisk.h"
 #include "store/ProgramDir.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/SyscallFaults.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Unprivileged.h"

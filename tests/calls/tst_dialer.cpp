@@ -2,8 +2,8 @@
 // modem's answers, the settings strings and port devices, and the real serial line over a
 // pseudo-terminal (the fake modem), its loss included.
 #include "calls/Dialer.h"
-#include "tests/support/FakeModem.h"
 #include "calls/SerialLine.h"
+#include "tests/support/FakeModem.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Reading and writing contacts as vCard and CSV: records written and read back byte for byte,
 // the files read by other parsers, and files that are broken or not contacts at all.
-#include "store/Cp1252.h"
 #include "exchange/Interchange.h"
+#include "store/Cp1252.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,13 +1,13 @@
 // The import into the open data file and its lists: duplicates skipped or replaced, a dry
 // run that touches nothing, and all or nothing on a full disk and under a kill; the export's
 // walk and its class filter.
+#include "exchange/PhoneBookTransfer.h"
 #include "store/ContactSearch.h"
 #include "store/Cp1252.h"
-#include "tests/support/FullDisk.h"
 #include "store/NameLists.h"
-#include "exchange/PhoneBookTransfer.h"
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The contact log view: which calls it lists and how it cuts them, and the view in the window.
 #include "logview/ContactLog.h"
-#include "phone/LimitedTextBox.h"
 #include "look/MessageBox.h"
+#include "phone/LimitedTextBox.h"
 #include "phone/Phone.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TestFiles.h"

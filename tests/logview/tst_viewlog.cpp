@@ -3,15 +3,15 @@
 // without partner, how a write-back ends, a 20 MB log, a 1 MB line, where it opens,
 // help, and failed file access; the log compared byte for byte.
 #include "calls/CallLog.h"
-#include "store/Cp1252.h"
-#include "look/Fonts.h"
 #include "logview/LogText.h"
+#include "logview/ViewLog.h"
+#include "look/Fonts.h"
 #include "look/MessageBox.h"
+#include "look/Twips.h"
+#include "store/Cp1252.h"
 #include "store/ProgramDir.h"
 #include "tests/support/TestFiles.h"
-#include "look/Twips.h"
 #include "tests/support/Unprivileged.h"
-#include "logview/ViewLog.h"
 
 #include <QClipboard>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 // The sunken frames and drop shadows as they come out on a surface, and the main window's
 // frames with its notes box hidden and shown.
-#include "tests/support/PhoneFixture.h"
-#include "phone/LimitedTextBox.h"
 #include "look/MessageBox.h"
 #include "look/PanelDrawing.h"
-#include "phone/Phone.h"
 #include "look/Twips.h"
+#include "phone/LimitedTextBox.h"
+#include "phone/Phone.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QImage>
 #include <QPainter>

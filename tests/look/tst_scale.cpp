@@ -2,17 +2,17 @@
 // QT_SCALE_FACTOR gives this process (ctest runs it at 1.25, 1.5, 2 and 3), and every text
 // on it is whole, lies inside its control, and stands as many times higher than at ratio 1
 // as the ratio says; the letter strip and marker come at the screen's resolution.
-#include "look/About.h"
 #include "calls/CallingWindow.h"
-#include "phone/LimitedTextBox.h"
 #include "logview/LogBox.h"
-#include "look/MessageBox.h"
-#include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
-#include "phone/PictureBox.h"
-#include "look/ScreenRatio.h"
-#include "store/Store.h"
 #include "logview/ViewLog.h"
+#include "look/About.h"
+#include "look/MessageBox.h"
+#include "look/ScreenRatio.h"
+#include "phone/LimitedTextBox.h"
+#include "phone/Phone.h"
+#include "phone/PictureBox.h"
+#include "store/Store.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
 // A window moved between two screens, one at ratio 1 and one at ratio 2 (the offscreen
 // platform's screens from data/two_screens.json): its faces and images follow each move.
+#include "logview/LogBox.h"
+#include "logview/ViewLog.h"
 #include "look/Fonts.h"
 #include "look/Images.h"
-#include "phone/LimitedTextBox.h"
-#include "logview/LogBox.h"
 #include "look/MessageBox.h"
+#include "phone/LimitedTextBox.h"
 #include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
 #include "phone/PictureBox.h"
 #include "store/Store.h"
-#include "logview/ViewLog.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QFontInfo>
 #include <QLineEdit>

@@ -3,11 +3,11 @@
 // included), the dial marker and the calling window.
 #include "calls/CallingWindow.h"
 #include "calls/DialingWindow.h"
-#include "tests/support/FakeModem.h"
+#include "calls/SerialLine.h"
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
+#include "tests/support/FakeModem.h"
 #include "tests/support/PhoneFixture.h"
-#include "calls/SerialLine.h"
 #include "tests/support/TestFiles.h"
 
 #include <QLineEdit>

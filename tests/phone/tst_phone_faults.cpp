@@ -2,16 +2,16 @@
 // did not, and keeps every old file whole; a side file that cannot be read and a data file with
 // a damaged page are reported, and the lists' files keep what they hold.
 #include "calls/CallLog.h"
-#include "tests/support/FullDisk.h"
+#include "logview/ViewLog.h"
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
 #include "store/Store.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/SyscallFaults.h"
 #include "tests/support/TestFiles.h"
-#include "logview/ViewLog.h"
 
 #include <QLabel>
 #include <QLineEdit>

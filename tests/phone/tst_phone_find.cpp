@@ -2,10 +2,10 @@
 // letter strip, the list buttons, Reindex, and the side files at exit.
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
 #include "phone/PictureBox.h"
-#include "store/RecordManager.h"
 #include "phone/SaveOp.h"
+#include "store/RecordManager.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QComboBox>

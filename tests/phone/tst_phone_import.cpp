@@ -3,9 +3,9 @@
 #include "exchange/Interchange.h"
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
-#include "store/RecordManager.h"
 #include "phone/SaveOp.h"
+#include "store/RecordManager.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QComboBox>

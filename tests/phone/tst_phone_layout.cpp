@@ -1,11 +1,11 @@
 // The main window's controls: place, look, tab order, input limits, the letter strip's mouse
 // report and the F1 key.
 #include "look/Fonts.h"
-#include "phone/LimitedTextBox.h"
 #include "look/MessageBox.h"
+#include "phone/LimitedTextBox.h"
 #include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
 #include "phone/PictureBox.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

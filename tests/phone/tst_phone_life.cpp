@@ -1,10 +1,10 @@
 // The main window's life: leaving by E&xit or by closing the window, and help.
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
 #include "store/Store.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -1,13 +1,13 @@
 // Ctrl+P in the main window: the print dialog, the list on show printed into a PDF file, the
 // entry on show still current afterwards, and a file that cannot be written told with the reason.
-#include "tests/support/FullDisk.h"
 #include "look/MessageBox.h"
-#include "tests/support/PdfText.h"
-#include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
 #include "look/PrintDialog.h"
-#include "store/RecordManager.h"
+#include "phone/Phone.h"
 #include "phone/SaveOp.h"
+#include "store/RecordManager.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The displayed entry: ShowRecord, PackRecord, Clear and the SaveOp they leave behind.
-#include "phone/LimitedTextBox.h"
 #include "look/MessageBox.h"
+#include "phone/LimitedTextBox.h"
 #include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
 #include "phone/SaveOp.h"
+#include "tests/support/PhoneFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // Saving, deleting and categories through the real window: the data file, the lists and the
 // call log afterwards, with the message boxes answered through the seam.
 #include "calls/CallLog.h"
-#include "store/Cp1252.h"
-#include "phone/LimitedTextBox.h"
 #include "look/MessageBox.h"
+#include "phone/LimitedTextBox.h"
 #include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
-#include "store/RecordManager.h"
 #include "phone/SaveOp.h"
+#include "store/Cp1252.h"
+#include "store/RecordManager.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // click showing the entry as a pick does (then saved and deleted), Esc, F1.
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
-#include "store/RecordManager.h"
 #include "phone/SaveOp.h"
 #include "phone/SearchWindow.h"
+#include "store/RecordManager.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QComboBox>

@@ -3,12 +3,12 @@
 // unknown number, a bad link or a busy window refused; and the dial without a modem handed to
 // another program for tel: links (a script behind a desktop file of its own), never to us.
 #include "calls/CallingWindow.h"
-#include "tests/support/FakeModem.h"
+#include "calls/TelHandler.h"
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
-#include "tests/support/PhoneFixture.h"
 #include "phone/SaveOp.h"
-#include "calls/TelHandler.h"
+#include "tests/support/FakeModem.h"
+#include "tests/support/PhoneFixture.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDialog>

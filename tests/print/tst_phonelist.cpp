@@ -1,8 +1,8 @@
 // The text of a printed list: the entries of each list in its order, each with the lines it
 // has, headings only above entries, a class filter, and lines that stand for no entry left out.
+#include "print/PhoneList.h"
 #include "store/Cp1252.h"
 #include "store/NewPhoneBook.h"
-#include "print/PhoneList.h"
 #include "store/ProgramDir.h"
 #include "tests/support/TestFiles.h"
 

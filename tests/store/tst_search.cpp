@@ -2,12 +2,12 @@
 // index kept in step by every write and transaction, by other programs' writes and at a crash
 // or a full disk, and a book written before the index got it with its records untouched.
 #include "store/ContactSearch.h"
-#include "tests/support/FullDisk.h"
 #include "store/ListRules.h"
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
 #include "store/SearchText.h"
 #include "store/Store.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 
 #include <QtTest>

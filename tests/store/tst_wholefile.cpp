@@ -1,9 +1,9 @@
 // Whole-file reads and atomic replaces under the faults of real disks: a full file system, a
 // file-size limit, a failing sync, a read that fails part-way; and the leftovers of a crash.
+#include "store/WholeFile.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/SyscallFaults.h"
 #include "tests/support/TestFiles.h"
-#include "store/WholeFile.h"
 
 #include <QtTest>
 

@@ -3,11 +3,11 @@
 // behind the data file are rebuilt for the print; a full disk and a kill leave the old file and
 // no half one; a book open elsewhere and wrong command lines are refused, each with its exit code.
 #include "store/Cp1252.h"
-#include "tests/support/FullDisk.h"
 #include "store/NameLists.h"
 #include "store/NewPhoneBook.h"
-#include "tests/support/PdfText.h"
 #include "store/ProgramDir.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/TestFiles.h"
 
 #include <QProcess>
