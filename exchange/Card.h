@@ -1,6 +1,8 @@
 // A contact as the readers find it in a file, before it is fitted into the record.
 #pragma once
 
+#include "card/VCardData.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,9 @@ struct Card {
     QString note;
     /// Everything else worth keeping, in the order found: ("Title", "Sales manager").
     QList<std::pair<QString, QString>> extras;
+    /// Every property of the card as read, in vCard 4.0's form (a CSV row's columns as the
+    /// properties they stand for): what the book keeps behind the entry.
+    Vcf::FullCard full;
     /// Lines for the file's report: items skipped on purpose ("PHOTO skipped (picture)"),
     /// damage read as it stands.
     QStringList messages;

@@ -1,6 +1,7 @@
 // Reading and writing contacts as vCard and CSV: the calls the import and export use.
 #pragma once
 
+#include "card/VCardData.h"
 #include "store/ContactRecord.h"
 
 #include <QByteArray>
@@ -12,6 +13,9 @@
 /// the user, e.g. "Mobile: +1 905 555 1234".
 struct ImportedContact {
     ContactRecord record;
+    /// The whole contact as the book keeps it behind the record (CardRecord): every property
+    /// of the source, the names in their own script.
+    Vcf::FullCard card;
     /// The name text the report shows it by ("Smith, Anna").
     QString name;
     /// What had no field of its own or was longer than its field, and so went into the notes.
