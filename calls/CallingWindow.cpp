@@ -59,8 +59,13 @@ QString ClockText(double seconds)
 
 CallingWindow::CallingWindow(std::array<QLineEdit*, 2> tPhone, QLineEdit* tLName, QLineEdit* tFName, QWidget* parent,
                              Clock clock)
+    : CallingWindow(DialedBoxNumber(tPhone), tLName, tFName, parent, std::move(clock))
+{
+}
+
+CallingWindow::CallingWindow(const QString& number, QLineEdit* tLName, QLineEdit* tFName, QWidget* parent, Clock clock)
     : QDialog(parent)
-    , m_tPhone(tPhone)
+    , m_number(number)
     , m_tLName(tLName)
     , m_tFName(tFName)
     , m_clock(clock ? std::move(clock) : Clock(SteadySeconds))
@@ -132,7 +137,7 @@ void CallingWindow::CreateControls()
 
 void CallingWindow::Form_Load()
 {
-    setWindowTitle(QStringLiteral("Calling ") + DialedBox()->text() + u' '
+    setWindowTitle(QStringLiteral("Calling ") + m_number + u' '
                    + NameText(m_tLName->text(), m_tFName->text(), NameTrim::None));
     CallStart = m_clock();
     PauseAccount = 0;
@@ -187,7 +192,7 @@ void CallingWindow::Form_Unload()
         return;
     // Date and time from one reading, so that a line written at midnight cannot take the
     // date of one day and the time of the next.
-    const QString callLine = CallLine(QDateTime::currentDateTime(), Label2->text(), DialedBox()->text(),
+    const QString callLine = CallLine(QDateTime::currentDateTime(), Label2->text(), m_number,
                                       m_tLName->text(), m_tFName->text());
     QString error;
     if (!AppendCallEntry(callLine, Text1->text(), &error))
@@ -233,7 +238,7 @@ bool CallingWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-QLineEdit* CallingWindow::DialedBox() const
+QString CallingWindow::DialedBoxNumber(const std::array<QLineEdit*, 2>& tPhone)
 {
-    return m_tPhone[0]->font().strikeOut() ? m_tPhone[0] : m_tPhone[1];
+    return (tPhone[0]->font().strikeOut() ? tPhone[0] : tPhone[1])->text();
 }

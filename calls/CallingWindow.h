@@ -20,9 +20,13 @@ public:
     using Clock = std::function<double()>;
 
     /// tPhone, tLName and tFName are the main window's boxes: the dialed box is the one whose
-    /// font is struck through (the dial marker). The clock defaults to a monotonic one. Builds
-    /// the window and loads it (Form_Load), so the clock runs from here.
+    /// font is struck through (the dial marker) as the window is built. The clock defaults to
+    /// a monotonic one. Builds the window and loads it (Form_Load), so the clock runs from here.
     CallingWindow(std::array<QLineEdit*, 2> tPhone, QLineEdit* tLName, QLineEdit* tFName, QWidget* parent = nullptr,
+                  Clock clock = {});
+    /// The same for a number given as it was dialed, from a phone box or from the card view:
+    /// the number named in the caption and logged.
+    CallingWindow(const QString& number, QLineEdit* tLName, QLineEdit* tFName, QWidget* parent = nullptr,
                   Clock clock = {});
 
     /// Names the call in the caption, takes the call's start and starts the clock.
@@ -63,11 +67,12 @@ protected:
 private:
     // Creates the controls at their places, with their fonts, colours and tab order.
     void CreateControls();
-    // The main window's phone box being dialed: tPhone(0) when it carries the dial marker,
-    // otherwise tPhone(1).
-    QLineEdit* DialedBox() const;
+    // The number of the main window's phone box being dialed: tPhone(0) when it carries the
+    // dial marker, otherwise tPhone(1).
+    static QString DialedBoxNumber(const std::array<QLineEdit*, 2>& tPhone);
 
-    std::array<QLineEdit*, 2> m_tPhone;
+    // The number dialed: the window is modal, so the box it came from cannot change meanwhile.
+    QString m_number;
     QLineEdit* m_tLName;
     QLineEdit* m_tFName;
     Clock m_clock;

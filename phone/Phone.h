@@ -108,6 +108,10 @@ public:
     /// Dials the number of tPhone(Index), struck through until the call has ended, then
     /// repaints the window. While another dial runs it only says so.
     void b_Dial_Click(int Index);
+    /// Dials a number of the card view as a dial button dials its box (dial: the number as the
+    /// card writes it, or its tel: link, which is read as a link from the command line is,
+    /// and refused with its message when it gives no number). No box is struck through.
+    void DialFromCard(const QString& dial);
     /// Dials number through the modem on serial port 1, or 2 when 1 has no modem answering
     /// the probe (DialThroughModem): waits in the dialing window for the modem's "OK", asks
     /// the user to pick up, hangs the modem up, closes the port and shows the calling window,
@@ -211,6 +215,8 @@ private:
     // The entry of line row of list k as a vCard, for a drag out of the list; null for a
     // heading or a line that stands for no entry (PhoneImport.cpp).
     QMimeData* EntryAsVCard(int list, int row);
+    // Dials number, box struck through meanwhile when it came from one (else null).
+    void Dial(const QString& number, QLineEdit* box);
     // The list on show: the one of Out1 that is not hidden (the Company list when both others are).
     int ShownList() const;
     // Puts the marker under cell c (1 to 27) of the letter strip; 0 puts it left of the strip.

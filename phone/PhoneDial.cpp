@@ -1,4 +1,5 @@
-// Dialing the number of a phone box through the modem, and the calling window after it.
+// Dialing the number of a phone box or of the card view through the modem, or the desktop's
+// handler of tel: links, and the calling window after it.
 #include "phone/Phone.h"
 
 #include "calls/CallingWindow.h"
@@ -28,6 +29,26 @@ Phone::~Phone() = default;
 
 void Phone::b_Dial_Click(int Index)
 {
+    QLineEdit* box = tPhone[size_t(Index)];
+    Dial(box->text(), box);
+}
+
+void Phone::DialFromCard(const QString& dial)
+{
+    QString number = dial;
+    if (IsTelLink(dial)) {
+        QString error;
+        number = DialableNumberOfTelLink(dial, &error);
+        if (number.isEmpty()) {
+            MsgBox(error);
+            return;
+        }
+    }
+    Dial(number, nullptr);
+}
+
+void Phone::Dial(const QString& number, QLineEdit* box)
+{
     // The waiting window is modal, yet a click can still arrive from code or a queued event.
     // A second dial would share the port and leave two boxes struck through.
     if (m_dialing) {
@@ -35,12 +56,12 @@ void Phone::b_Dial_Click(int Index)
         return;
     }
     m_dialing = true;
-    QLineEdit* box = tPhone[size_t(Index)];
-    const QString number = box->text();
-    SetDialMarker(box, true);
+    if (box != nullptr)
+        SetDialMarker(box, true);
     DialNumber(number);
     Form_Paint();
-    SetDialMarker(box, false);
+    if (box != nullptr)
+        SetDialMarker(box, false);
     m_dialing = false;
 }
 
@@ -63,7 +84,7 @@ void Phone::DialNumber(const QString& number)
             DialElsewhere(number);
         return;
     }
-    CallingWindow calling(tPhone, tLName, tFName, this);
+    CallingWindow calling(number, tLName, tFName, this);
     calling.exec();
 }
 
@@ -85,6 +106,6 @@ void Phone::DialElsewhere(const QString& number)
         return;
     }
     // The call is timed and logged here all the same: the other program only dials it.
-    CallingWindow calling(tPhone, tLName, tFName, this);
+    CallingWindow calling(number, tLName, tFName, this);
     calling.exec();
 }
