@@ -1,6 +1,7 @@
 // Message boxes titled with the program's name.
 #include "look/MessageBox.h"
 
+#include "look/ReportBox.h"
 #include "store/TextLines.h"
 
 #include <QApplication>
@@ -35,6 +36,23 @@ QWidget* WindowInUse()
     return nullptr;
 }
 
+// Moves box over the window it belongs to (its parent), by MsgBoxPlace.
+void PlaceOver(QWidget* box)
+{
+    const QWidget* over = box->parentWidget();
+    if (over == nullptr)
+        return;
+    // The box's frame is not known before the window system has shown it; it is taken to
+    // be that of the window it goes over.
+    const QRect frame = over->frameGeometry();
+    const QRect inside = over->geometry();
+    const QSize margins(frame.width() - inside.width(), frame.height() - inside.height());
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr)
+        screen = over->screen();
+    box->move(MsgBoxPlace(box->size() + margins, frame, screen->availableGeometry()));
+}
+
 // A message box that places itself over its window once its size is known: QMessageBox
 // sets its size as it is shown, before the window system shows it.
 class PlacedBox : public QMessageBox {
@@ -45,18 +63,8 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        const QWidget* over = parentWidget();
-        if (event->spontaneous() || over == nullptr)
-            return;
-        // The box's frame is not known before the window system has shown it; it is taken to
-        // be that of the window it goes over.
-        const QRect frame = over->frameGeometry();
-        const QRect inside = over->geometry();
-        const QSize margins(frame.width() - inside.width(), frame.height() - inside.height());
-        const QScreen* screen = QGuiApplication::screenAt(frame.center());
-        if (screen == nullptr)
-            screen = over->screen();
-        move(MsgBoxPlace(size() + margins, frame, screen->availableGeometry()));
+        if (!event->spontaneous())
+            PlaceOver(this);
     }
 };
 
@@ -96,6 +104,18 @@ int MsgBox(const QString& text, int style)
     if (!question)
         return kAnswerOk;
     return button == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
+}
+
+void MsgReport(const QString& summary, const QString& text)
+{
+    if (g_seamOn) {
+        g_shown.append(summary + u'\r' + text);
+        return;
+    }
+    // The box's size is fixed: it is placed before it shows.
+    ReportBox box(summary, text, WindowInUse());
+    PlaceOver(&box);
+    box.exec();
 }
 
 int MsgChoice(const QString& text, const QStringList& items)

@@ -28,6 +28,11 @@ int MsgBox(const QString& text, int style = kOkOnly);
 /// cancelled.
 int MsgChoice(const QString& text, const QStringList& items);
 
+/// Shows a long report (an import's) in a modal box titled "KRO_PHON" over the window in use,
+/// placed as MsgBox places its boxes (ReportBox): summary on top, the whole text below it, to
+/// scroll through, select and copy. Returns when the user has closed it.
+void MsgReport(const QString& summary, const QString& text);
+
 /// Where a box whose frame has the size boxFrame goes over a window whose frame is window, on
 /// a screen whose free area is screen: centred over the window, then moved into the screen;
 /// a box larger than the screen keeps its top-left corner, and so its title, in sight.
@@ -37,7 +42,8 @@ QPoint MsgBoxPlace(QSize boxFrame, const QRect& window, const QRect& screen);
 /// Test seam. While it is on, MsgBox shows nothing: it records the text and returns the next
 /// queued answer, or OK for an OK box and No for a question when none is queued. MsgChoice
 /// records its text and items joined by carriage returns, and returns the next queued answer
-/// as the index chosen, or -1 (cancelled) when none is queued.
+/// as the index chosen, or -1 (cancelled) when none is queued. MsgReport records its summary
+/// and text joined by a carriage return, and returns.
 namespace MsgBoxSeam {
 void Begin();
 void End();

@@ -185,7 +185,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     // vCard and CSV files dropped on the window are imported, after a question that says how
-    // many entries they hold; the report follows in a message box (PhoneImport.cpp).
+    // many entries they hold; the whole report follows in a report box (PhoneImport.cpp).
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // The frames of the row of buttons, drawn on the window (PhonePaint.cpp).

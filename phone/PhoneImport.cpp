@@ -49,9 +49,6 @@ QString CardFileName(QString name)
     return (name.isEmpty() ? QStringLiteral("entry") : name) + QStringLiteral(".vcf");
 }
 
-// A report of many contacts fits a message box when each of its parts lists a few lines.
-constexpr qsizetype kReportLines = 8;
-
 }  // namespace
 
 bool Phone::ContactFilesDragged(QObject* watched, QEvent* event)
@@ -121,7 +118,12 @@ void Phone::dropEvent(QDropEvent* event)
     for (const QString& category : report.newClasses)
         AddToCombo(category);
     QApplication::restoreOverrideCursor();
-    MsgBox(report.Text(kReportLines));
+    // The whole report, however long: its counts on top, every list below them.
+    const QString summary = report.Summary();
+    QString lists = report.Text(-1);
+    if (lists.startsWith(summary))
+        lists.remove(0, summary.size());
+    MsgReport(summary, lists);
 }
 
 QMimeData* Phone::EntryAsVCard(int list, int row)

@@ -2,16 +2,20 @@
 // over the window in use (a modal window, the active window, else the main window); and
 // Enter on a focused button of the main window.
 #include "look/MessageBox.h"
+#include "look/ReportBox.h"
 #include "phone/Phone.h"
 #include "tests/support/PhoneFixture.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -187,6 +191,54 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("KRO_PHON"));
         QCOMPARE(label, QStringLiteral("Which one?\nThe number is in two."));
         QCOMPARE(items, (QStringList{"Jones, Bob", "Smith, Anna"}));
+    }
+
+    // The real report box over the window in use: the summary on top, every line of the text
+    // below it (more than the box shows: it scrolls), nothing in it to change; Copy takes the
+    // whole, Enter on OK closes it.
+    void report()
+    {
+        QWidget main;
+        main.setGeometry(100, 80, 600, 400);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QStringList lines;
+        for (int i = 1; i <= 120; ++i)
+            lines << QStringLiteral("  Contact %1, Anna: Mobile: +1 905 555 %2").arg(i).arg(1000 + i);
+        const QString text = QStringLiteral("Taken:\r\n") + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        QString title;
+        QString summary;
+        QString shown;
+        QString copied;
+        int scrollRange = 0;
+        bool readOnly = false;
+        QWidget* parent = nullptr;
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<ReportBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            title = box->windowTitle();
+            parent = box->parentWidget();
+            summary = box->Summary->text();
+            shown = box->Text->toPlainText();
+            scrollRange = box->Text->verticalScrollBar()->maximum();
+            readOnly = box->Text->isReadOnly();
+            box->b_Copy->click();
+            copied = QApplication::clipboard()->text();
+            QTest::keyClick(box->b_OK, Qt::Key_Return);
+            closed = !box->isVisible();
+        });
+        MsgBoxSeam::End();
+        MsgReport(QStringLiteral("120 taken, 0 replaced, 0 skipped.\n"), text);
+        QCOMPARE(title, QStringLiteral("KRO_PHON"));
+        QCOMPARE(parent, &main);
+        QCOMPARE(summary, QStringLiteral("120 taken, 0 replaced, 0 skipped."));
+        QCOMPARE(shown, QStringLiteral("Taken:\n") + lines.join(u'\n') + u'\n');
+        QVERIFY(scrollRange > 0);
+        QVERIFY(readOnly);
+        QCOMPARE(copied, summary + QStringLiteral("\n\n") + shown);
+        QVERIFY(closed);
     }
 
     // Enter presses the main window's focused button; the lists keep their own Enter.

@@ -162,6 +162,27 @@ private Q_SLOTS:
         qunsetenv("XDG_CACHE_HOME");
     }
 
+    // The report holds every line, however many: 70 contacts are 70 lines under "Taken",
+    // below the counts, and no "... and 20 more".
+    void reportIsWhole()
+    {
+        QByteArray cards;
+        for (int i = 1; i <= 70; ++i)
+            cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Contact" + QByteArray::number(i) + ";Anna;;;\r\nEND:VCARD\r\n";
+        QVERIFY(Write(m_fixture.File(QStringLiteral("many.vcf")), cards));
+        MsgBoxSeam::QueueAnswer(kAnswerYes);
+        Drop(m_phone.get(), {m_fixture.File(QStringLiteral("many.vcf"))});
+        const QStringList shown = MsgBoxSeam::TakeShown();
+        QCOMPARE(shown.size(), 2);
+        // The report box's summary, then its text.
+        const QStringList parts = shown[1].split(u'\r');
+        QVERIFY2(parts.first().startsWith(QStringLiteral("70 taken")), qPrintable(shown[1]));
+        const QString lists = parts.mid(1).join(u'\r');
+        QVERIFY2(!lists.contains(QStringLiteral("more")), qPrintable(lists));
+        for (int i = 1; i <= 70; ++i)
+            QVERIFY2(lists.contains(QStringLiteral("  Contact%1, Anna\n").arg(i)), qPrintable(QString::number(i)));
+    }
+
     // A file that is no contacts file is refused with its reason, and nothing is asked.
     void dropOfABadFile()
     {
