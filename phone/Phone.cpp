@@ -43,6 +43,7 @@ Phone::Phone(QWidget* parent)
     connect(b_Del, &QPushButton::clicked, this, &Phone::b_Del_Click);
     for (int i = 0; i < 2; ++i)
         connect(b_Dial[size_t(i)], &QPushButton::clicked, this, [this, i] { b_Dial_Click(i); });
+    connect(b_Card, &QPushButton::clicked, this, &Phone::b_Card_Click);
     connect(b_Notes, &QPushButton::clicked, this, &Phone::b_Notes_Click);
     connect(b_ViewLog, &QPushButton::clicked, this, &Phone::b_ViewLog_Click);
     Combo1->installEventFilter(this);
@@ -56,6 +57,9 @@ Phone::Phone(QWidget* parent)
     // Ctrl+F: find an entry by any of its words.
     auto* ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(ctrlF, &QShortcut::activated, this, &Phone::FindKey_Press);
+    // F3: the whole card of the entry on show, as the Card button shows it.
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(f3, &QShortcut::activated, this, &Phone::b_Card_Click);
     // Alt+F4 closes the window even where no window manager offers it.
     auto* altF4 = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
     connect(altF4, &QShortcut::activated, this, &QWidget::close);

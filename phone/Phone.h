@@ -2,6 +2,8 @@
 #pragma once
 
 #include "calls/Dialer.h"
+#include "store/Cards.h"
+#include "store/ContactRecord.h"
 #include "store/NameLists.h"
 
 #include <QWidget>
@@ -9,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class LimitedTextBox;
 class PictureBox;
@@ -104,6 +107,15 @@ public:
     /// closes them again.
     void b_Notes_Click();
 
+    // -- The whole card (PhoneCard.cpp) --
+    /// The Card button and F3: the card view of the entry on show, returning when it has
+    /// closed. The card is the one the data file keeps for the found entry (for a new entry
+    /// none, for one just deleted the card it had), with the boxes' values laid over it as a
+    /// Save would lay them (CardRecord::Current), so that it shows what the boxes show. A card
+    /// the data file cannot read is told with its status, and no view opens. Reads the data
+    /// file; the record buffer and the current record stay as they were.
+    void b_Card_Click();
+
     // -- Dialing (PhoneDial.cpp) --
     /// Dials the number of tPhone(Index), struck through until the call has ended, then
     /// repaints the window. While another dial runs it only says so.
@@ -165,6 +177,7 @@ public:
     LimitedTextBox* tBAddress = nullptr;
     std::array<QPushButton*, 2> b_Dial{};
     std::array<QLineEdit*, 2> tPhone{};
+    QPushButton* b_Card = nullptr;
     QLineEdit* tFax = nullptr;
     LimitedTextBox* tHAddress = nullptr;
     QLineEdit* tEmail = nullptr;
@@ -215,6 +228,8 @@ private:
     // The entry of line row of list k as a vCard, for a drag out of the list; null for a
     // heading or a line that stands for no entry (PhoneImport.cpp).
     QMimeData* EntryAsVCard(int list, int row);
+    // The record the boxes hold, as PackRecord makes it; the record buffer is left alone.
+    ContactRecord BoxesRecord() const;
     // Dials number, box struck through meanwhile when it came from one (else null).
     void Dial(const QString& number, QLineEdit* box);
     // The list on show: the one of Out1 that is not hidden (the Company list when both others are).
@@ -253,4 +268,7 @@ private:
     bool m_categoryCheckDue = false;
     // A dial is running, from the marker going on to its going off.
     bool m_dialing = false;
+    // The card of the entry just deleted, for as long as the entry stays on show: a Save that
+    // puts the entry back (the help offers it) puts its card back with it.
+    std::optional<StoredCard> m_deletedCard;
 };

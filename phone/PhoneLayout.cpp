@@ -151,6 +151,9 @@ void Phone::CreateControls()
     tBAddress = TextBox(p, QStringLiteral("tBAddress"), TwipsRect(1080, 900, 4800, 690), 90, 111);
     b_Dial[0] = Button(p, ArrayName("b_Dial", 0), QStringLiteral(" Phone:"), TwipsRect(120, 1665, 810, 285), 130);
     tPhone[0] = LineBox(p, ArrayName("tPhone", 0), TwipsRect(1065, 1665, 1815, 285), 15, 113);
+    // The whole card behind the entry, between the first phone and the fax, the numbers it
+    // mostly adds to.
+    b_Card = Button(p, QStringLiteral("b_Card"), QStringLiteral("Card"), TwipsRect(2925, 1665, 450, 285), 150);
     Label1[6] = Label(p, 6, QStringLiteral("FAX"), TwipsRect(3495, 1710, 480, 225));
     tFax = LineBox(p, QStringLiteral("tFax"), TwipsRect(4065, 1680, 1815, 285), 15, 111);
     Label1[3] = Label(p, 3, QStringLiteral("Home Address"), TwipsRect(150, 2205, 840, 465));
@@ -205,7 +208,7 @@ void Phone::SetTabOrder()
 {
     const QList<QWidget*> order = {
         tLName, tFName, tCompany, Combo1, tBAddress, tPhone[0], tFax, tHAddress, tPhone[1], tEmail,
-        b_Dial[0], b_Dial[1], Out1[0], Picture2, b_Save, b_Del, b_Clear, b_ViewLog, b_Notes, b_Help, b_Exit,
+        b_Dial[0], b_Dial[1], b_Card, Out1[0], Picture2, b_Save, b_Del, b_Clear, b_ViewLog, b_Notes, b_Help, b_Exit,
         b_OutType[0], b_OutType[1], b_OutType[2], tNotes, tLog, Out1[1], Out1[2], Ptr, Picture1,
     };
     for (qsizetype i = 1; i < order.size(); ++i)

@@ -27,11 +27,18 @@ void Phone::ShowRecord()
     tEmail->setText(r.Trimmed(Field::Email));
     tNotes->SetText(r.Trimmed(Field::Notes));
     SaveOp = Btr::Update;
+    m_deletedCard.reset();
 }
 
 void Phone::PackRecord()
 {
-    ContactRecord& r = RecordBuffer;
+    RecordBuffer = BoxesRecord();
+}
+
+ContactRecord Phone::BoxesRecord() const
+{
+    // The ten fields fill the record's 2000 bytes: nothing of the buffer's own is kept over.
+    ContactRecord r;
     r.Set(Field::LastName, tLName->text());
     r.Set(Field::FirstName, tFName->text());
     // Set cuts the joined text to the field's 120 characters.
@@ -43,6 +50,7 @@ void Phone::PackRecord()
     r.Set(Field::Fax, tFax->text());
     r.Set(Field::Email, tEmail->text());
     r.Set(Field::Notes, tNotes->Text());
+    return r;
 }
 
 void Phone::b_Clear_Click()
@@ -59,5 +67,6 @@ void Phone::b_Clear_Click()
     tEmail->clear();
     tNotes->SetText(QString());
     SaveOp = Btr::Insert;
+    m_deletedCard.reset();
     tLName->setFocus();
 }

@@ -4,10 +4,33 @@
 #include "calls/CallLog.h"
 #include "look/MessageBox.h"
 #include "phone/SaveOp.h"
+#include "store/Cards.h"
 #include "store/Cp1252.h"
 #include "store/RecordManager.h"
+#include "store/Store.h"
 
 #include <QLineEdit>
+
+namespace {
+
+// Inserts the record buffer with card, both or neither: an entry put back after its delete
+// gets back the card the delete took with it. Returns the status of the first call that failed.
+short InsertWithCard(const StoredCard& card)
+{
+    short status = CallDataFile(Btr::BeginTransaction);
+    if (status != Btr::Success)
+        return status;
+    status = CallDataFile(Btr::Insert);
+    if (status == Btr::Success)
+        status = PutCard(PosBlock, RecordBuffer.Key().constData(), card);
+    if (status != Btr::Success) {
+        CallDataFile(Btr::AbortTransaction);
+        return status;
+    }
+    return CallDataFile(Btr::EndTransaction);
+}
+
+}  // namespace
 
 void Phone::b_Save_Click()
 {
@@ -29,7 +52,8 @@ void Phone::b_Save_Click()
     const ContactRecord stored = RecordBuffer;
     PackRecord();
     KeyBuffer = RecordBuffer.Key();
-    Status = CallDataFile(SaveOp);
+    // A rename is an Update under the new key: the data file moves the entry's card with it.
+    Status = SaveOp == Btr::Insert && m_deletedCard ? InsertWithCard(*m_deletedCard) : CallDataFile(SaveOp);
     if (Status != Btr::Success) {
         // A later save of the found entry still needs the name it has in the file.
         if (SaveOp == Btr::Update)
@@ -46,6 +70,7 @@ void Phone::b_Save_Click()
         if (const QString note = TakeLogRecoveryNote(); !note.isEmpty())
             MsgBox(note);
     }
+    m_deletedCard.reset();
     Lists.AddToLists(RecordBuffer);
     MarkShownEntry();
     MsgBox(QStringLiteral("Saved"));
@@ -60,6 +85,9 @@ void Phone::b_Del_Click()
     ShowRecord();
     if (MsgBox(QStringLiteral("Delete displayed entry?"), kYesNoQuestion) != kAnswerYes)
         return;
+    // The delete takes the card with it; it is kept here for a Save that puts the entry back.
+    StoredCard card;
+    const bool hadCard = GetCard(PosBlock, RecordBuffer.Key().constData(), &card) == Btr::Success;
     Status = CallDataFile(Btr::Delete);
     if (Status != Btr::Success) {
         ShowStatus();
@@ -70,6 +98,8 @@ void Phone::b_Del_Click()
     Lists.RemoveFromLists(RecordBuffer);
     Lists.ListsChanged = true;
     SaveOp = Btr::Insert;
+    if (hadCard)
+        m_deletedCard = std::move(card);
     MarkShownEntry();
     MsgBox(QStringLiteral("Deleted.\rClick 'Clear' to remove entry from screen."));
 }

@@ -162,6 +162,7 @@ private Q_SLOTS:
         row("tBAddress", "LimitedTextBox", "Picture2", QRect(73, 61, 320, 46), true, 111);
         row("b_Dial(0)", "QPushButton", "Picture2", QRect(9, 112, 54, 19), true, 130, " Phone:");
         row("tPhone(0)", "QLineEdit", "Picture2", QRect(72, 112, 121, 19), true, 113);
+        row("b_Card", "QPushButton", "Picture2", QRect(196, 112, 30, 19), true, 150, "Card");
         row("Label1(6)", "QLabel", "Picture2", QRect(234, 115, 32, 15), true, 0, "FAX");
         row("tFax", "QLineEdit", "Picture2", QRect(272, 113, 121, 19), true, 111);
         row("Label1(3)", "QLabel", "Picture2", QRect(11, 148, 56, 31), true, 0, "Home Address");
@@ -201,7 +202,8 @@ private Q_SLOTS:
             {phone.Picture1, "Picture1"}, {phone.Ptr, "Ptr"}, {phone.Out1[0], "Out1(0)"}, {phone.Out1[2], "Out1(2)"},
             {phone.b_OutType[1], "b_OutType(1)"}, {phone.Picture2, "Picture2"}, {phone.Label1[8], "Label1(8)"},
             {phone.tLName, "tLName"}, {phone.tFName, "tFName"}, {phone.tCompany, "tCompany"}, {phone.Combo1, "Combo1"},
-            {phone.tBAddress, "tBAddress"}, {phone.b_Dial[1], "b_Dial(1)"}, {phone.tPhone[0], "tPhone(0)"},
+            {phone.tBAddress, "tBAddress"}, {phone.b_Dial[1], "b_Dial(1)"}, {phone.b_Card, "b_Card"},
+            {phone.tPhone[0], "tPhone(0)"},
             {phone.tPhone[1], "tPhone(1)"}, {phone.tFax, "tFax"}, {phone.tHAddress, "tHAddress"},
             {phone.tEmail, "tEmail"}, {phone.tNotes, "tNotes"}, {phone.tLog, "tLog"}, {phone.b_Save, "b_Save"},
             {phone.b_Del, "b_Del"}, {phone.b_Clear, "b_Clear"}, {phone.b_ViewLog, "b_ViewLog"},
@@ -304,7 +306,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("order");
 
         const QStringList panel = {"tLName", "tFName", "tCompany", "Combo1", "tBAddress", "tPhone(0)", "tFax",
-                                   "tHAddress", "tPhone(1)", "tEmail", "b_Dial(0)", "b_Dial(1)"};
+                                   "tHAddress", "tPhone(1)", "tEmail", "b_Dial(0)", "b_Dial(1)", "b_Card"};
         const QStringList buttons = {"Picture2", "b_Save", "b_Del", "b_Clear", "b_ViewLog", "b_Notes", "b_Help",
                                      "b_Exit", "b_OutType(0)", "b_OutType(1)", "b_OutType(2)"};
         QTest::newRow("at start") << false << 0 << panel + QStringList{"Out1(0)"} + buttons;
@@ -480,6 +482,7 @@ private Q_SLOTS:
         QTest::newRow("Picture1") << 120;
         QTest::newRow("b_Dial(0)") << 130;
         QTest::newRow("b_ViewLog") << 140;
+        QTest::newRow("b_Card") << 150;
         QTest::newRow("Picture2") << 0;
         QTest::newRow("tNotes") << 0;
         QTest::newRow("b_Exit") << 0;
