@@ -1,6 +1,8 @@
 // The full-text index's tables, its upkeep inside the record manager's transactions, and the search.
 #include "store/SearchIndex.h"
 
+#include "store/SqliteSteps.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -40,54 +42,17 @@ constexpr char kSchemaNames[] =
     "SELECT count(*) FROM sqlite_schema WHERE name IN ('kro_search_text', 'kro_search', 'kro_search_behind',"
     " 'kro_search_by_insert', 'kro_search_by_update', 'kro_search_by_delete')";
 
-int Exec(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
-// Steps a statement that returns no row and makes it ready again.
-int Run(sqlite3_stmt* s)
-{
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-void BindText(sqlite3_stmt* s, int i, const std::string& text)
-{
-    sqlite3_bind_text(s, i, text.data(), int(text.size()), SQLITE_STATIC);
-}
-
-void BindBlob(sqlite3_stmt* s, int i, const std::string& bytes)
-{
-    sqlite3_bind_blob(s, i, bytes.data(), int(bytes.size()), SQLITE_STATIC);
-}
-
-std::string ColumnBytes(sqlite3_stmt* s, int i)
-{
-    const void* p = sqlite3_column_blob(s, i);
-    return p == nullptr ? std::string() : std::string(static_cast<const char*>(p), size_t(sqlite3_column_bytes(s, i)));
-}
+using Sql::BindBlob;
+using Sql::BindText;
+using Sql::ColumnBytes;
+using Sql::Exec;
+using Sql::Run;
 
 }  // namespace
 
 int SearchIndex::AddTo(sqlite3* db)
 {
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, kSchemaNames, -1, &s, nullptr);
-    int found = 0;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
-        found = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    if (rc != SQLITE_ROW)
-        return rc;
-    if (found == 6)
-        return SQLITE_OK;
-    rc = Exec(db, (std::string("BEGIN IMMEDIATE; ") + kSchema + " COMMIT;").c_str());
-    if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0)
-        Exec(db, "ROLLBACK");
-    return rc;
+    return Sql::AddWhereMissing(db, kSchemaNames, 6, kSchema);
 }
 
 int SearchIndex::Prepare(sqlite3* db)
