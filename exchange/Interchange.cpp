@@ -24,7 +24,7 @@ QString Where(bool csv, qsizetype index)
 
 namespace Interchange {
 
-ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
+ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName, const ReadOptions& options)
 {
     ReadResult result;
     // Looked at in place: trimmed() would copy the whole file.
@@ -54,12 +54,16 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
             return part;
         }, 64);
     } else {
-        QList<Card> cards;
-        if (!Csv::Read(bytes, &cards, &messages)) {
-            result.error = QStringLiteral("%1 is neither a vCard file nor a CSV file with column names this program knows.")
-                               .arg(fileName);
+        Csv::Table table = Csv::Read(bytes, fileName, options.csvColumns);
+        if (!table.ok) {
+            result.error = !table.error.isEmpty()
+                               ? table.error
+                               : QStringLiteral("%1 is neither a vCard file nor a CSV file with column names this program knows.")
+                                     .arg(fileName);
             return result;
         }
+        messages = std::move(table.messages);
+        const QList<Card>& cards = table.cards;
         parts = RunInParts<Part>(cards.size(), [&](qsizetype from, qsizetype to) {
             Part part;
             part.reserve(size_t(to - from));
