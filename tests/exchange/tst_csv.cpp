@@ -332,6 +332,40 @@ private Q_SLOTS:
         }
     }
 
+    // "//" parts the company from the address in the Business field: one inside a company,
+    // from a CSV file or a vCard, is written "/ /" there and named in the report, so that the
+    // company comes back whole instead of its end becoming the address.
+    void companyWithSlashes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("business");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CSV") << QByteArray("Last Name,First Name,Company,Business Street\r\nSmith,Anna,AT//T Labs,1 Main St\r\n")
+                             << "AT/ /T Labs//1 Main St"
+                             << "Row 2 (Smith, Anna): Company \"AT//T Labs\" is \"AT/ /T Labs\" in the Business field, where "
+                                "\"//\" parts the company from the address";
+        QTest::newRow("three slashes") << QByteArray("Last Name,First Name,Company\r\nSmith,Anna,a///b\r\n") << "a/ / /b//"
+                                       << "Row 2 (Smith, Anna): Company \"a///b\" is \"a/ / /b\" in the Business field, where "
+                                          "\"//\" parts the company from the address";
+        QTest::newRow("vCard") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Anna\r\nORG:AT//T\r\nEND:VCARD\r\n")
+                               << "AT/ /T//"
+                               << "Card 1 (Smith, Anna): Company \"AT//T\" is \"AT/ /T\" in the Business field, where \"//\" "
+                                  "parts the company from the address";
+        QTest::newRow("one slash") << QByteArray("Last Name,First Name,Company\r\nSmith,Anna,AC/DC\r\n") << "AC/DC//" << "";
+    }
+    void companyWithSlashes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, business);
+        QFETCH(QString, message);
+        const ReadResult read = Interchange::ReadContacts(bytes, "file");
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QCOMPARE(read.contacts.size(), 1);
+        const ContactRecord& record = read.contacts[0].record;
+        QCOMPARE(record.Trimmed(Field::Business), business);
+        QCOMPARE(read.fileMessages, message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
     // The columns reach the record through ReadContacts; without them the file is refused.
     void namedColumnsThroughReadContacts()
     {
