@@ -281,17 +281,26 @@ Column ColumnFor(const QString& header)
     return c;
 }
 
-// The names of the fields in --columns, in RecordField's order, and the column each one makes.
+// The names of the fields in --columns, in RecordField's order, and the column each one makes:
+// an address column holds the whole address; a phone is the preferred one of its type, which
+// the mapping puts into its box.
 struct FieldColumn {
     const char* name;
     Role role;
     const char* kind;
 };
 const FieldColumn kFieldColumns[] = {
-    {"last", Role::Last, ""},           {"first", Role::First, ""},  {"company", Role::Company, ""},
-    {"business", Role::Formatted, "WORK"}, {"home", Role::Formatted, "HOME"}, {"class", Role::Categories, ""},
-    {"phone1", Role::Phone, "WORK,PREF"}, {"phone2", Role::Phone, "HOME,PREF"}, {"fax", Role::Phone, "FAX,PREF"},
-    {"email", Role::Email, "PREF"},     {"notes", Role::Notes, ""},
+    {"last", Role::Last, ""},
+    {"first", Role::First, ""},
+    {"company", Role::Company, ""},
+    {"business", Role::Formatted, "WORK"},
+    {"home", Role::Formatted, "HOME"},
+    {"class", Role::Categories, ""},
+    {"phone1", Role::Phone, "WORK,PREF"},
+    {"phone2", Role::Phone, "HOME,PREF"},
+    {"fax", Role::Phone, "FAX,PREF"},
+    {"email", Role::Email, "PREF"},
+    {"notes", Role::Notes, ""},
 };
 static_assert(std::size(kFieldColumns) == size_t(Csv::RecordField::Notes) + 1);
 
