@@ -1,7 +1,8 @@
 #!/bin/bash
 # Drag and drop between the built program and another program, under a real X server: a vCard
-# file dragged from another window onto the main window is imported after the question, and an
-# entry line dragged out of the NAMES list reaches another window as that entry's vCard.
+# file dragged from another window onto the main window is imported after the question, an
+# entry line dragged out of the NAMES list reaches another window as that entry's vCard, and an
+# imported entry's card view opens with F3.
 set -euo pipefail
 
 progdir=$1
@@ -83,6 +84,24 @@ url=$(head -n 1 "$work/urls")
 case "$url" in file://*.vcf) ;; *) fail "the drag carried no card file but '$url'";; esac
 cmp -s "$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(urllib.parse.urlparse(sys.argv[1]).path))' "$url")" \
   "$work/text_vcard" || fail "the card file differs from the card"
+
+# The card view of an imported entry: found with Ctrl+F, opened with F3 in a window named after
+# the card, closed with Esc.
+focus "$wid"
+xdotool key --clearmodifiers ctrl+f
+wait_window '^Find$' || fail "no search window after Ctrl+F"
+search=$found
+focus "$search"
+xdotool type --delay 20 "vries"
+xdotool key Return
+wait_for "$patience" unmapped "$search" '^Find$' || fail "the search window did not close on Enter"
+focus "$wid"
+xdotool key F3
+wait_window '^Card of .*Vries' || fail "no card view after F3"
+card=$found
+focus "$card"
+xdotool key Escape
+wait_for "$patience" unmapped "$card" '^Card of ' || fail "the card view did not close on Esc"
 quit
 
 # On disk after the program has ended: the three entries in the data file and the NAMES list.
