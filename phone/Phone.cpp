@@ -105,9 +105,11 @@ void Phone::Form_Unload()
 {
     if (std::exchange(m_unloaded, true))
         return;
-    CloseDataFile();
+    // The lists first: the data file records that they are written (SaveLists).
     QString error;
-    if (!Lists.SaveLists(&error))
+    const bool saved = Lists.SaveLists(&error);
+    CloseDataFile();
+    if (!saved)
         MsgBox(QStringLiteral("The lists could not be saved; their files keep the lists as they were:\r") + error);
 }
 

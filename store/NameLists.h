@@ -34,15 +34,25 @@ public:
     /// the program builds its window meanwhile. A LoadLists for other files reads its own.
     static void Prefetch();
 
-    /// Whether a side file was written before the data file's entries last changed: the
-    /// program then ended without writing the lists (a crash, a kill), and entries saved since
-    /// are on no list. False when no side file exists or the data file tells no change.
+    /// Whether the side files missed changes of the open data file's entries: the data file
+    /// recorded another count of its changes when the lists were last written (SaveLists,
+    /// ListsMark) than it holds now, or none (a book from before the count), or a side file is
+    /// missing from a book whose entries have changed. The program then ended without writing
+    /// the lists (a crash, a kill, a full disk), or another program changed the entries, and
+    /// what changed since is not on the lists. False when the data file cannot tell (not open,
+    /// or its read fails). Reads the data file and looks for the side files.
     bool BehindDataFile() const;
 
     /// Writes the side files when ListsChanged is set, each replaced whole or not at all;
     /// a list whose file could not be read at start is left out (see LoadLists). Returns false
     /// with *error naming every file that could not be written; those files keep their old
-    /// content.
+    /// content. Then, when every list is on file and the lists have followed the data file
+    /// since they were loaded in step with it or rebuilt, records in the data file that they
+    /// were written at its present count of changes (MarkListsWritten; only when that is not
+    /// recorded already, so that an exit with nothing changed writes nothing). Lists left
+    /// unwritten, or a mark that cannot be recorded (a full disk), leave the lists behind the
+    /// data file, and the next start rebuilds them; a failed mark alone is not an error of the
+    /// lists.
     bool SaveLists(QString* error);
 
     /// Files the entry into the lists and sets ListsChanged.
@@ -89,4 +99,8 @@ public:
 private:
     /// The lists whose side file could not be read whole at start.
     std::array<bool, 3> m_unreadable{};
+    /// The lists were in step with the data file when loaded (not BehindDataFile), or have been
+    /// rebuilt from it since; from then on the program files every change it makes in them, so
+    /// that they are in step when they are saved.
+    bool m_inStep = false;
 };

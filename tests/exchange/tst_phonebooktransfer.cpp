@@ -111,7 +111,7 @@ class TestPhoneBookTransfer : public QObject {
             return false;
         m_lists = std::make_unique<NameLists>();
         m_before = Entries();
-        return m_lists->LoadLists();
+        return MarkListsCurrent(dir) && m_lists->LoadLists();
     }
 
 private Q_SLOTS:

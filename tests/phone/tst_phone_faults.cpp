@@ -208,19 +208,15 @@ private Q_SLOTS:
     {
         QVERIFY(m_fixture.Open());
         MakeBook();
+        // Saved by a run that was killed before it wrote the lists.
         QCOMPARE(InsertContact(QStringLiteral("Baker"), QStringLiteral("Bo")), Btr::Success);
-        const QDateTime past = QDateTime::currentDateTime().addSecs(-60);
-        for (const char* name : kSideFiles) {
-            QFile f(File(QString::fromLatin1(name)));
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
-        }
         Phone& phone = m_fixture.Build();
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList());
         QCOMPARE(phone.Lists.Out[0].AllLines(), (Lines{"A", "    Adams, Al", "B", "    Baker, Bo", "?", "Reindex"}));
         QCOMPARE(phone.Label1[8]->text(), QStringLiteral("The lists missed the last run's changes and were rebuilt."));
         QVERIFY(phone.Lists.ListsChanged);
 
-        // Lists as new as the entries are left as they are.
+        // Lists written at the data file's last change are left as they are.
         phone.close();
         QVERIFY(OpenDataFile());
         Phone& again = m_fixture.Build();
