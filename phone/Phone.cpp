@@ -77,7 +77,11 @@ void Phone::Form_Load()
     // Lists that missed the last run's changes get them at once, with a word on the status line.
     std::optional<NameLists::Rebuilt> rebuilt;
     if (Lists.BehindDataFile())
-        rebuilt = Lists.RebuildLists();
+        rebuilt = Lists.RebuildLists(NameLists::NewClasses::Headed);
+    if (rebuilt) {
+        for (const QByteArray& category : rebuilt->addedHeadings)
+            AddToCombo(Cp1252::Decode(category));
+    }
     // A book written before the search index, or changed by another program, gets its
     // index brought into step here, under the same hourglass.
     const short indexed = ContactSearch::BuildIndexWhenBehind();

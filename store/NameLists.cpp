@@ -209,9 +209,7 @@ void NameLists::AddAllToLists(const std::vector<ContactRecord>& records)
 int NameLists::AddClassHeading(const QByteArray& heading)
 {
     NameListModel& classes = Out[kClassList];
-    int j = 0;
-    while (j < classes.Count() && (Compare(classes.Line(j), heading) < 0 || IsEntryLine(classes.Line(j))))
-        ++j;
+    const int j = NewClassHeadingRow(classes.AllLines(), heading);
     classes.Insert(j, heading);
     ListsChanged = true;
     return j;
@@ -262,13 +260,28 @@ QString NameLists::Rebuilt::StoppedText() const
     return text + QStringLiteral(": the data file is damaged (%1).\rThe lists are kept as they were.").arg(StatusText(status));
 }
 
-NameLists::Rebuilt NameLists::RebuildLists()
+NameLists::Rebuilt NameLists::RebuildLists(NewClasses newClasses)
 {
     // The lists are rebuilt in one piece; the views see them again only when it is done.
     std::array<Lines, 3> old;
     for (size_t k = 0; k < 3; ++k)
         old[k] = Out[k].BeginReplace();
     ReindexedLists reindexed = ReindexLists(old, NameListModel::kSpareLines);
+    Lines added;
+    if (newClasses == NewClasses::Headed && reindexed.status == Btr::EndOfFile && !reindexed.unheadedClasses.empty()) {
+        // The headings go in as an import adds them, among the lines as they were, and the
+        // entries are filed again under them: a second reading, only when a class lacked one.
+        std::array<Lines, 3> headed = old;
+        for (const QByteArray& heading : reindexed.unheadedClasses) {
+            // A class that looks like an entry line would be taken for one and left out again.
+            if (IsEntryLine(heading))
+                continue;
+            headed[kClassList].insert(NewClassHeadingRow(headed[kClassList], heading), heading);
+            added.append(heading);
+        }
+        if (!added.isEmpty())
+            reindexed = ReindexLists(headed, NameListModel::kSpareLines);
+    }
     Rebuilt rebuilt;
     rebuilt.filed = reindexed.read;
     Status = rebuilt.status = reindexed.status;
@@ -290,7 +303,9 @@ NameLists::Rebuilt NameLists::RebuildLists()
         repaired = repaired || !QFileInfo::exists(SideFilePath(k));
     m_unreadable = {};
     m_inStep = true;
+    rebuilt.addedHeadings = std::move(added);
     // Removing the old entry lines is a change too, even when the file holds no record.
-    ListsChanged = ListsChanged || reindexed.removedEntries || repaired || rebuilt.filed > 0;
+    ListsChanged = ListsChanged || reindexed.removedEntries || repaired || rebuilt.filed > 0
+                || !rebuilt.addedHeadings.isEmpty();
     return rebuilt;
 }

@@ -83,18 +83,32 @@ public:
         short status = 0;
         /// The name text of the last entry read, when the walk stopped early.
         QByteArray lastName;
+        /// The headings given to classes that had none (NewClasses::Headed), in byte order.
+        Lines addedHeadings;
         bool Complete() const;
         /// For a walk that stopped early: how far it got, and that the lists were kept.
         QString StoppedText() const;
     };
 
+    /// What a re-index does with a class that has entries but no heading in the Class list.
+    enum class NewClasses {
+        /// Its entries stay off the Class list, as "Reindex" in the NAMES list leaves them: the
+        /// user's categories are the headings the list has.
+        Unlisted,
+        /// It gets its heading (AddClassHeading) and its entries under it, as an import files a
+        /// class it brings: for lists that missed changes (BehindDataFile), so that they come
+        /// out as the import that could not write them would have written them.
+        Headed,
+    };
+
     /// Removes every entry line (line 0 and the headings stay) and files every record of
     /// the data file again, in key order (read as the file stores them, each with its place in
     /// key order); the record buffer is left as it was. Leaves no record of the data file
-    /// current. When the reading ends with anything but the end of the file (a damaged data
-    /// file), the lists keep the lines they had and ListsChanged is left as it was: lists that
-    /// stop part-way must not replace the side files.
-    Rebuilt RebuildLists();
+    /// current. With NewClasses::Headed, classes without a heading get one first, at the cost
+    /// of a second reading when there are any. When the reading ends with anything but the end
+    /// of the file (a damaged data file), the lists keep the lines they had and ListsChanged is
+    /// left as it was: lists that stop part-way must not replace the side files.
+    Rebuilt RebuildLists(NewClasses newClasses = NewClasses::Unlisted);
 
 private:
     /// The lists whose side file could not be read whole at start.

@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     // Lists that missed changes of the data file are rebuilt first, as the program does at its
     // start, so that the import files its entries among lists that hold every entry.
     if (!parser.isSet(dryRun) && lists.BehindDataFile()) {
-        if (const NameLists::Rebuilt rebuilt = lists.RebuildLists(); !rebuilt.Complete()) {
+        if (const NameLists::Rebuilt rebuilt = lists.RebuildLists(NameLists::NewClasses::Headed); !rebuilt.Complete()) {
             ToolMessage(kTool, rebuilt.StoppedText() + QStringLiteral("\nNothing was imported."));
             CloseToolPhoneBook(kTool);
             return kExitDataFile;

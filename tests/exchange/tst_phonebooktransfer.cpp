@@ -61,6 +61,18 @@ ReadFile Many(int n)
     return File(QStringLiteral("many.vcf"), contacts);
 }
 
+// n contacts as Many gives them, in classes the small book lacks (and one it has, and none),
+// over the letters C to Z.
+ReadFile ManyInNewClasses(int n)
+{
+    static const QString kClassesOf[] = {QStringLiteral("Golf"), QStringLiteral("Chess & Go"), QStringLiteral("business"),
+                                         QStringLiteral("Work"), QStringLiteral("Ärzte"), QString()};
+    QList<ImportedContact> contacts = Many(n).read.contacts;
+    for (int i = 0; i < n; ++i)
+        contacts[i].record.Set(Field::Class, kClassesOf[i % 6]);
+    return File(QStringLiteral("classes.vcf"), contacts);
+}
+
 // The side files and the log of dir, by name.
 QMap<QString, QByteArray> SideFiles(const QString& dir)
 {
@@ -410,6 +422,140 @@ private Q_SLOTS:
             CloseDataFile();
         }
         QVERIFY2(killedInside > 0, "no kill landed inside the import");
+        SetProgramDir(m_dir->path());
+        QVERIFY(OpenDataFile());
+    }
+
+    // An import whose lists the disk had no room for, once the data file had taken it, leaves
+    // lists behind the data file; the rebuild of the next start gives the lists the finished
+    // import gives, its new classes' headings and entries included.
+    void listsTheDiskStoppedAreRebuiltAsTheImportFiledThem()
+    {
+        const ReadFile cards = ManyInNewClasses(5000);
+        QVERIFY(Import({cards}, *m_lists, {}).ok);
+        const auto finished = LinesOfLists(*m_lists);
+        const auto entryLines = [](const Lines& lines) { return std::count_if(lines.begin(), lines.end(), ListRules::IsEntryLine); };
+        // Every entry with a class is on the Class list: Smith, and five in six of the cards.
+        QCOMPARE(entryLines(finished[kClassList]), 1 + 5000 / 6 * 5 + 2);
+        CloseDataFile();
+
+        FullDisk disk;
+        if (!disk.Mount(64 * 1024))
+            QSKIP("needs root to mount a small file system");
+        QVERIFY(MakeBook(disk.Path()));
+        QVERIFY(Import({cards}, *m_lists, {}).ok);
+        QVERIFY(disk.Fill());
+        QString error;
+        QVERIFY(!m_lists->SaveLists(&error));
+        QVERIFY2(error.startsWith(NameLists::SideFilePath(0) + QStringLiteral(": No space left on device\r")), qPrintable(error));
+        CloseDataFile();
+        QVERIFY(QFile::remove(disk.Path() + QStringLiteral("/filler")));
+
+        QVERIFY(OpenDataFile());
+        NameLists next;
+        QVERIFY(next.LoadLists());
+        QVERIFY(next.BehindDataFile());
+        const NameLists::Rebuilt rebuilt = next.RebuildLists(NameLists::NewClasses::Headed);
+        QVERIFY(rebuilt.Complete());
+        QCOMPARE(rebuilt.addedHeadings, (Lines{"Chess & Go", "Golf", "business", Cp1252::Encode(QStringLiteral("Ärzte"))}));
+        for (size_t k = 0; k < 3; ++k)
+            QCOMPARE(next.Out[k].AllLines(), finished[k]);
+        QVERIFY(next.SaveLists(&error));
+        QVERIFY(!next.BehindDataFile());
+        CloseDataFile();
+        SetProgramDir(m_dir->path());
+        QVERIFY(OpenDataFile());
+    }
+
+    // Killed at any moment of an import and the writing of its lists, the program finds, at its
+    // next start, the lists a re-index with the new classes' headings gives of what the data
+    // file holds: the book before the import, or after it.
+    void listsAfterAKilledImport()
+    {
+        // The seed is printed, and KRO_SEED gives it again, so that a failure can be replayed.
+        const quint32 seed = qEnvironmentVariableIsSet("KRO_SEED") ? quint32(qEnvironmentVariableIntValue("KRO_SEED"))
+                                                                   : QRandomGenerator::global()->generate();
+        qInfo("kill seed %u (KRO_SEED=%u replays it)", seed, seed);
+        std::mt19937 rng(seed);
+        const ReadFile cards = ManyInNewClasses(5000);
+        CloseDataFile();
+
+        // How long the import and the writing of its lists take here, so that the kills land in them.
+        QTemporaryDir scratch;
+        QVERIFY(MakeBook(scratch.path()));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(Import({cards}, *m_lists, {}).ok);
+        const qint64 importUs = timer.nsecsElapsed() / 1000;
+        timer.restart();
+        QVERIFY(m_lists->SaveLists(nullptr));
+        const qint64 saveUs = timer.nsecsElapsed() / 1000;
+        CloseDataFile();
+
+        int behind = 0;
+        for (int round = 0; round < 8; ++round) {
+            QTemporaryDir dir;
+            QVERIFY(MakeBook(dir.path()));
+            CloseDataFile();
+            int told[2];
+            int held[2];
+            QCOMPARE(pipe(told), 0);
+            QCOMPARE(pipe(held), 0);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                ::close(told[0]);
+                ::close(held[1]);
+                NameLists lists;
+                if (!OpenDataFile() || !lists.LoadLists() || ::write(told[1], "b", 1) != 1)
+                    _exit(1);
+                if (!Import({cards}, lists, {}).ok || ::write(told[1], "i", 1) != 1)
+                    _exit(2);
+                // The first round waits here, between the data file's commit and the lists, for its kill.
+                char go = 0;
+                if (round == 0 && ::read(held[0], &go, 1) != 1)
+                    _exit(3);
+                if (!lists.SaveLists(nullptr))
+                    _exit(4);
+                CloseDataFile();
+                _exit(0);
+            }
+            ::close(told[1]);
+            ::close(held[0]);
+            char c = 0;
+            QCOMPARE(::read(told[0], &c, 1), ssize_t(1));
+            // Then at random in the import, or in the writing of its lists.
+            if (round > 0 && round % 2 == 1) {
+                ::usleep(useconds_t(rng() % quint64(importUs + 1)));
+            } else {
+                QCOMPARE(::read(told[0], &c, 1), ssize_t(1));
+                if (round > 0)
+                    ::usleep(useconds_t(rng() % quint64(2 * saveUs + 1)));
+            }
+            ::kill(pid, SIGKILL);
+            int st = 0;
+            waitpid(pid, &st, 0);
+            ::close(told[0]);
+            ::close(held[1]);
+            QVERIFY(WIFSIGNALED(st) || (WIFEXITED(st) && WEXITSTATUS(st) == 0));
+
+            QVERIFY(OpenDataFile());
+            NameLists lists;
+            QVERIFY(lists.LoadLists());
+            if (lists.BehindDataFile()) {
+                ++behind;
+                QVERIFY(lists.RebuildLists(NameLists::NewClasses::Headed).Complete());
+            }
+            NameLists reindexed;
+            QVERIFY(reindexed.LoadLists());
+            QVERIFY(reindexed.RebuildLists(NameLists::NewClasses::Headed).Complete());
+            const qsizetype entries = Entries().size();
+            QVERIFY(entries == m_before.size() || entries == m_before.size() + 5000);
+            for (size_t k = 0; k < 3; ++k)
+                QCOMPARE(lists.Out[k].AllLines(), reindexed.Out[k].AllLines());
+            CloseDataFile();
+        }
+        qInfo("%d of 8 kills left the lists behind the data file", behind);
+        QVERIFY(behind > 0);
         SetProgramDir(m_dir->path());
         QVERIFY(OpenDataFile());
     }

@@ -213,6 +213,45 @@ private Q_SLOTS:
         QVERIFY(again.BehindDataFile());
     }
 
+    // A re-index files the entries of a class the Class list has no heading for nowhere, as the
+    // user's categories are the headings; for lists that missed an import it gives each such
+    // class its heading first, where the import would have added it.
+    void rebuildWithTheHeadingsOfNewClasses_data()
+    {
+        QTest::addColumn<bool>("headed");
+        QTest::addColumn<QByteArray>("classes");
+        QTest::addColumn<Lines>("added");
+        QTest::newRow("headings kept") << false << QByteArray("Family|Work|    Dahl, Di") << Lines{};
+        QTest::newRow("new classes headed")
+            << true << QByteArray("Chess & Go|    Eve,|Family|Golf|    Cole, Cy|    Fay,|Work|    Dahl, Di")
+            << Lines{"Chess & Go", "Golf"};
+    }
+    void rebuildWithTheHeadingsOfNewClasses()
+    {
+        QFETCH(bool, headed);
+        QFETCH(QByteArray, classes);
+        QFETCH(Lines, added);
+        QCOMPARE(InsertContact("Cole", "Cy", "//", "Golf"), Btr::Success);
+        QCOMPARE(InsertContact("Dahl", "Di", "//", "Work"), Btr::Success);
+        QCOMPARE(InsertContact("Eve", "", "//", "Chess & Go"), Btr::Success);
+        QCOMPARE(InsertContact("Fay", "", "//", "Golf"), Btr::Success);
+        NameLists lists;
+        lists.LoadLists();
+        const NameLists::Rebuilt rebuilt =
+            lists.RebuildLists(headed ? NameLists::NewClasses::Headed : NameLists::NewClasses::Unlisted);
+        QVERIFY(rebuilt.Complete());
+        QCOMPARE(lists.Out[kClassList].AllLines(), Lines(classes.split('|')));
+        QCOMPARE(rebuilt.addedHeadings, added);
+        // As an import files them: each heading added, then the entries filed.
+        NameLists imported;
+        imported.LoadLists();
+        for (const QByteArray& heading : added)
+            imported.AddClassHeading(heading);
+        QVERIFY(imported.RebuildLists().Complete());
+        for (size_t k = 0; k < 3; ++k)
+            QCOMPARE(imported.Out[k].AllLines(), lists.Out[k].AllLines());
+    }
+
     // A re-index that meets a damaged page of the data file stops there, keeps the lists as
     // they were, and tells how far it got.
     void rebuildMeetingADamagedPage()
