@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -77,6 +78,8 @@ struct OpenFile {
     bool walking = false;  // walk has a row after the one Get Next returned last
     bool transaction = false;      // between BeginTransaction and its End or Abort
     bool transactionLost = false;  // a write of it failed: the transaction is given up
+    int systemError = 0;           // the system's reason for the last call's failure (LastSystemError)
+    int lostError = 0;             // and for the failure that gave the transaction up
     std::array<char, Btr::kKeySize> walkKey{};
 };
 
@@ -153,6 +156,20 @@ short StatusOf(int rc)
     case SQLITE_PERM: return Btr::AccessDenied;
     default: return Btr::IoError;
     }
+}
+
+// Keeps the system's reason for the result code of the call under way, none for a success or a
+// failure that is not the system's (a constraint, a damaged page), for LastSystemError.
+// Returns rc.
+int NoteFailure(OpenFile& f, int rc)
+{
+    switch (rc & 0xFF) {
+    // The engine says "full" for a write the disk had no room for, without the error number.
+    case SQLITE_FULL: f.systemError = ENOSPC; break;
+    case SQLITE_IOERR: f.systemError = sqlite3_system_errno(f.db); break;
+    default: f.systemError = 0;
+    }
+    return rc;
 }
 
 int Exec(sqlite3* db, const char* sql)
@@ -416,6 +433,7 @@ short Write(OpenFile& f, sqlite3_stmt* s)
     StopWalk(f);
     if (f.transactionLost) {
         sqlite3_clear_bindings(s);
+        f.systemError = f.lostError;
         return Btr::IoError;
     }
     const bool own = !f.transaction;
@@ -430,8 +448,10 @@ short Write(OpenFile& f, sqlite3_stmt* s)
         if (indexed != SQLITE_OK)
             rc = indexed;
     }
-    if (own) {
+    if (own)
         rc = EndOwnTransaction(f.db, rc);
+    NoteFailure(f, rc);
+    if (own) {
         if (rc != SQLITE_DONE)
             return StatusOf(rc);
         return changes == 1 ? Btr::Success : Btr::NoCurrentRecord;
@@ -441,6 +461,7 @@ short Write(OpenFile& f, sqlite3_stmt* s)
     // go on one by one as transactions of their own.
     if (f.transaction && ((rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT) || sqlite3_get_autocommit(f.db) != 0)) {
         f.transactionLost = true;
+        f.lostError = f.systemError;
         const short status = StatusOf(rc);
         return status == Btr::Success ? Btr::IoError : status;
     }
@@ -455,9 +476,10 @@ short Transaction(OpenFile& f, short op)
     if (op == Btr::BeginTransaction) {
         if (f.transaction)
             return Btr::TransactionActive;
-        const short status = StatusOf(Exec(f.db, "BEGIN IMMEDIATE"));
+        const short status = StatusOf(NoteFailure(f, Exec(f.db, "BEGIN IMMEDIATE")));
         f.transaction = status == Btr::Success;
         f.transactionLost = false;
+        f.lostError = 0;
         f.search->Defer(f.transaction);
         return status;
     }
@@ -468,9 +490,10 @@ short Transaction(OpenFile& f, short op)
     short status = Btr::Success;
     if (op == Btr::EndTransaction && !lost) {
         const int indexed = f.search->WriteDeferred();
-        status = StatusOf(indexed == SQLITE_OK ? Exec(f.db, "COMMIT") : indexed);
+        status = StatusOf(NoteFailure(f, indexed == SQLITE_OK ? Exec(f.db, "COMMIT") : indexed));
     } else if (op == Btr::EndTransaction) {
         status = Btr::IoError;
+        f.systemError = f.lostError;
     }
     f.search->Defer(false);
     // A COMMIT that failed may leave the transaction open: nothing of it is to be kept.
@@ -521,7 +544,7 @@ short Get(OpenFile& f, short op, char* posBlock, char* dataBuffer, unsigned shor
         const int rc = sqlite3_step(f.getEqual);
         short status = rc == SQLITE_ROW ? TakeRow(f.getEqual, 0, posBlock, dataBuffer, dataLength, keyBuffer, keyLength)
                      : rc == SQLITE_DONE ? Btr::KeyNotFound
-                                         : StatusOf(rc);
+                                         : StatusOf(NoteFailure(f, rc));
         if (status != Btr::Success)
             Flags(posBlock) = 0;
         sqlite3_reset(f.getEqual);
@@ -540,7 +563,7 @@ short Get(OpenFile& f, short op, char* posBlock, char* dataBuffer, unsigned shor
     const int rc = sqlite3_step(f.walk);
     if (rc != SQLITE_ROW) {
         StopWalk(f);
-        return rc == SQLITE_DONE ? Btr::EndOfFile : StatusOf(rc);
+        return rc == SQLITE_DONE ? Btr::EndOfFile : StatusOf(NoteFailure(f, rc));
     }
     const short status = TakeRow(f.walk, 0, posBlock, dataBuffer, dataLength, keyBuffer, keyLength);
     if (status != Btr::Success) {
@@ -582,6 +605,7 @@ short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short*
     OpenFile* f = FileOf(posBlock);
     if (f == nullptr)
         return Btr::FileNotOpen;
+    f->systemError = 0;
     if (operation == Btr::Close) {
         std::uint32_t handle = 0;
         std::memcpy(&handle, posBlock + kHandleAt, sizeof handle);
@@ -670,7 +694,14 @@ short MarkListsWritten(char* posBlock)
     int rc = Exec(f->db, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK)
         rc = Exec(f->db, "UPDATE kro_lists_mark SET at_change = (SELECT changes FROM kro_change)");
-    return StatusOf(EndOwnTransaction(f->db, rc));
+    return StatusOf(NoteFailure(*f, EndOwnTransaction(f->db, rc)));
+}
+
+int LastSystemError(const char* posBlock)
+{
+    const OneCaller call;
+    const OpenFile* f = call.MayGoOn() && g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    return f == nullptr ? 0 : f->systemError;
 }
 
 namespace {

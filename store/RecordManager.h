@@ -123,6 +123,15 @@ short ListsMark(const char* posBlock, std::int64_t* changes, std::int64_t* lists
 /// written), or the status of the failed write (the mark then stays as it was).
 short MarkListsWritten(char* posBlock);
 
+/// The system's reason for the failure of the last call on the open data file (btrcall's, or
+/// MarkListsWritten): ENOSPC when the engine found the disk full, else the error number of the
+/// system call that failed under it. A write refused because its transaction was given up, and
+/// the End of that transaction, tell the reason that gave it up. 0 when the call succeeded or
+/// failed for a reason that is not the system's (DuplicateKey, a damaged page), or when no file
+/// is open in posBlock. The statuses stay as they are: a full disk is IoError, as any failed
+/// write. Touches nothing.
+int LastSystemError(const char* posBlock);
+
 /// Hands every record of the open data file to take (its 2000 bytes, where the engine holds
 /// them, valid during the call), in the order the file stores them: one pass over the file's
 /// pages, where a walk by key reads a page for nearly every record of a large book. Leaves no

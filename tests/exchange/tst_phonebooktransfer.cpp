@@ -310,13 +310,12 @@ private Q_SLOTS:
         QVERIFY(MakeBook(disk.Path()));
         const auto sideFiles = SideFiles(disk.Path());
         const auto lines = LinesOfLists(*m_lists);
-        // 5,000 records of 2,000 bytes cannot fit in 3 MB: a write fails part-way.
+        // 5,000 records of 2,000 bytes cannot fit in 3 MB: a write fails part-way. The disk is
+        // named as the cause, with the file, and no contact.
         const ImportReport report = Import({Many(5000)}, *m_lists, {});
         QVERIFY(!report.ok);
-        QVERIFY2(report.error.startsWith(QStringLiteral("the data file refused "))
-                     || report.error.startsWith(QStringLiteral("the data file could not take the import")),
-                 qPrintable(report.error));
-        QVERIFY2(report.error.endsWith(QStringLiteral("(Btrieve Error  2)")), qPrintable(report.error));
+        QCOMPARE(report.error, disk.Path() + QStringLiteral("/Kro_Phon.dta: No space left on device"));
+        QVERIFY(report.Text().startsWith(QStringLiteral("Nothing was imported: ") + report.error + u'\n'));
         QCOMPARE(Entries(), m_before);
         QVERIFY(LinesOfLists(*m_lists) == lines);
         QVERIFY(!m_lists->ListsChanged);
@@ -344,7 +343,7 @@ private Q_SLOTS:
         const auto lines = LinesOfLists(*m_lists);
         const ImportReport report = Import({Many(300)}, *m_lists, {});
         QVERIFY(!report.ok);
-        QVERIFY2(report.error.startsWith(QStringLiteral("the data file could not take the import")), qPrintable(report.error));
+        QCOMPARE(report.error, disk.Path() + QStringLiteral("/Kro_Phon.dta: No space left on device"));
         QVERIFY(report.newClasses.isEmpty() && report.taken.isEmpty());
         QVERIFY(LinesOfLists(*m_lists) == lines);
         QVERIFY(!m_lists->ListsChanged);

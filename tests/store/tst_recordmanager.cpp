@@ -693,6 +693,7 @@ private Q_SLOTS:
 
     // A transaction the disk has no room for is given up whole: no write of it is kept, not
     // even those that went in before the disk was full, nor one tried after room was made.
+    // The status is a failed write's; the reason, the disk's, is there to be asked for.
     void transactionOnAFullDisk()
     {
         FullDisk disk;
@@ -713,10 +714,18 @@ private Q_SLOTS:
                 failedAt = i;
         }
         QVERIFY(failedAt > 0);
+        QCOMPARE(LastSystemError(db.pos), ENOSPC);
         QVERIFY(QFile::remove(ballast));
+        QCOMPARE(db.Call(Btr::GetEqual, {}, Record("Before", "n").left(60)), Btr::Success);
+        QCOMPARE(LastSystemError(db.pos), 0);
         QCOMPARE(db.Call(Btr::Insert, Record("Later", "n")), Btr::IoError);
+        QCOMPARE(LastSystemError(db.pos), ENOSPC);
         QCOMPARE(db.Call(Btr::EndTransaction), Btr::IoError);
+        QCOMPARE(LastSystemError(db.pos), ENOSPC);
         QCOMPARE(db.Walk(), QList<QByteArray>{Record("Before", "n").left(60)});
+        QCOMPARE(LastSystemError(db.pos), 0);
+        QCOMPARE(db.Call(Btr::Insert, Record("Before", "n")), Btr::DuplicateKey);
+        QCOMPARE(LastSystemError(db.pos), 0);
         QCOMPARE(db.Close(), Btr::Success);
         QCOMPARE(db.Open(path), Btr::Success);
         QCOMPARE(db.Walk(), QList<QByteArray>{Record("Before", "n").left(60)});
