@@ -1,6 +1,6 @@
 // The import into the open data file and its lists: duplicates skipped or replaced, a dry
-// run that touches nothing, and all or nothing on a full disk and under a kill; the export's
-// walk and its class filter.
+// run that touches nothing, and all or nothing on a full disk and under a kill, with the lists
+// of what the file holds at the next start; the export's walk and its class filter.
 #include "exchange/PhoneBookTransfer.h"
 #include "store/ContactSearch.h"
 #include "store/Cp1252.h"
@@ -353,78 +353,6 @@ private Q_SLOTS:
         QVERIFY(OpenDataFile());
     }
 
-    void killedImportKeepsTheOldEntries()
-    {
-        // The seed is printed, and KRO_SEED gives it again, so that a failure can be replayed.
-        const quint32 seed = qEnvironmentVariableIsSet("KRO_SEED") ? quint32(qEnvironmentVariableIntValue("KRO_SEED"))
-                                                                   : QRandomGenerator::global()->generate();
-        qInfo("kill seed %u (KRO_SEED=%u replays it)", seed, seed);
-        std::mt19937 rng(seed);
-        const ReadFile many = Many(4000);
-        CloseDataFile();
-
-        // How long the import takes here, so that the kills land inside it.
-        QTemporaryDir scratch;
-        QVERIFY(MakeBook(scratch.path()));
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(Import({many}, *m_lists, {}).ok);
-        const qint64 importUs = timer.nsecsElapsed() / 1000;
-        CloseDataFile();
-
-        int killedInside = 0;
-        for (int round = 0; round < 5; ++round) {
-            QTemporaryDir dir;
-            QVERIFY(MakeBook(dir.path()));
-            CloseDataFile();
-            const auto sideFiles = SideFiles(dir.path());
-            int fds[2];
-            QCOMPARE(pipe(fds), 0);
-            const pid_t pid = fork();
-            if (pid == 0) {
-                ::close(fds[0]);
-                NameLists lists;
-                if (!OpenDataFile() || !lists.LoadLists())
-                    _exit(1);
-                char begun = 'b';
-                if (::write(fds[1], &begun, 1) != 1)
-                    _exit(2);
-                if (!Import({many}, lists, {}).ok)
-                    _exit(3);
-                if (!lists.SaveLists(nullptr))
-                    _exit(4);
-                CloseDataFile();
-                _exit(0);
-            }
-            ::close(fds[1]);
-            char c = 0;
-            QCOMPARE(::read(fds[0], &c, 1), ssize_t(1));
-            QCOMPARE(c, 'b');
-            // Within the first half: the timed import ran on a machine that may be busier now.
-            ::usleep(useconds_t(rng() % quint64(importUs / 2 + 1)));
-            ::kill(pid, SIGKILL);
-            int st = 0;
-            waitpid(pid, &st, 0);
-            ::close(fds[0]);
-            QVERIFY(WIFSIGNALED(st));
-
-            QVERIFY(OpenDataFile());
-            const QList<QByteArray> entries = Entries();
-            if (entries.size() == m_before.size()) {
-                ++killedInside;
-                QCOMPARE(entries, m_before);
-                QCOMPARE(SideFiles(dir.path()), sideFiles);
-            } else {
-                // Killed after the commit: every contact is in, none part-way.
-                QCOMPARE(entries.size(), m_before.size() + 4000);
-            }
-            CloseDataFile();
-        }
-        QVERIFY2(killedInside > 0, "no kill landed inside the import");
-        SetProgramDir(m_dir->path());
-        QVERIFY(OpenDataFile());
-    }
-
     // An import whose lists the disk had no room for, once the data file had taken it, leaves
     // lists behind the data file; the rebuild of the next start gives the lists the finished
     // import gives, its new classes' headings and entries included.
@@ -466,10 +394,11 @@ private Q_SLOTS:
         QVERIFY(OpenDataFile());
     }
 
-    // Killed at any moment of an import and the writing of its lists, the program finds, at its
-    // next start, the lists a re-index with the new classes' headings gives of what the data
-    // file holds: the book before the import, or after it.
-    void listsAfterAKilledImport()
+    // Killed at any moment of an import and the writing of its lists, the program finds at its
+    // next start the book before the import, its side files untouched, or every contact of it;
+    // and either way the lists a re-index with the new classes' headings gives of what the data
+    // file holds.
+    void killedImport()
     {
         // The seed is printed, and KRO_SEED gives it again, so that a failure can be replayed.
         const quint32 seed = qEnvironmentVariableIsSet("KRO_SEED") ? quint32(qEnvironmentVariableIntValue("KRO_SEED"))
@@ -491,11 +420,13 @@ private Q_SLOTS:
         const qint64 saveUs = timer.nsecsElapsed() / 1000;
         CloseDataFile();
 
+        int killedInside = 0;
         int behind = 0;
         for (int round = 0; round < 8; ++round) {
             QTemporaryDir dir;
             QVERIFY(MakeBook(dir.path()));
             CloseDataFile();
+            const auto sideFiles = SideFiles(dir.path());
             int told[2];
             int held[2];
             QCOMPARE(pipe(told), 0);
@@ -522,9 +453,10 @@ private Q_SLOTS:
             ::close(held[0]);
             char c = 0;
             QCOMPARE(::read(told[0], &c, 1), ssize_t(1));
-            // Then at random in the import, or in the writing of its lists.
-            if (round > 0 && round % 2 == 1) {
-                ::usleep(useconds_t(rng() % quint64(importUs + 1)));
+            // Then at random in the import (its first half: the timed import ran on a machine
+            // that may be busier now), or in the writing of its lists.
+            if (round % 2 == 1) {
+                ::usleep(useconds_t(rng() % quint64(importUs / 2 + 1)));
             } else {
                 QCOMPARE(::read(told[0], &c, 1), ssize_t(1));
                 if (round > 0)
@@ -538,6 +470,15 @@ private Q_SLOTS:
             QVERIFY(WIFSIGNALED(st) || (WIFEXITED(st) && WEXITSTATUS(st) == 0));
 
             QVERIFY(OpenDataFile());
+            const QList<QByteArray> entries = Entries();
+            if (entries.size() == m_before.size()) {
+                ++killedInside;
+                QCOMPARE(entries, m_before);
+                QCOMPARE(SideFiles(dir.path()), sideFiles);
+            } else {
+                // Killed after the commit: every contact is in, none part-way.
+                QCOMPARE(entries.size(), m_before.size() + 5000);
+            }
             NameLists lists;
             QVERIFY(lists.LoadLists());
             if (lists.BehindDataFile()) {
@@ -547,13 +488,12 @@ private Q_SLOTS:
             NameLists reindexed;
             QVERIFY(reindexed.LoadLists());
             QVERIFY(reindexed.RebuildLists(NameLists::NewClasses::Headed).Complete());
-            const qsizetype entries = Entries().size();
-            QVERIFY(entries == m_before.size() || entries == m_before.size() + 5000);
             for (size_t k = 0; k < 3; ++k)
                 QCOMPARE(lists.Out[k].AllLines(), reindexed.Out[k].AllLines());
             CloseDataFile();
         }
-        qInfo("%d of 8 kills left the lists behind the data file", behind);
+        qInfo("of 8 kills, %d landed inside the import, %d left the lists behind the data file", killedInside, behind);
+        QVERIFY2(killedInside > 0, "no kill landed inside the import");
         QVERIFY(behind > 0);
         SetProgramDir(m_dir->path());
         QVERIFY(OpenDataFile());
