@@ -27,6 +27,8 @@ public:
     /// whole before the error, with the required lines it lacks (RequiredLines) appended, and
     /// that list is not written back until a re-index has filed every entry again, so the file
     /// keeps what it holds. Returns false then, with each such file and the reason in *error.
+    /// Also reads from the open data file whether the lists are in step with it (BehindDataFile),
+    /// which SaveLists needs to know.
     bool LoadLists(QString* error = nullptr);
 
     /// Starts reading the side files of the program directory in threads of their own, so that
