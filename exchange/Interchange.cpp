@@ -76,7 +76,8 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
     for (Part& part : parts) {
         for (Fitted& fitted : part) {
             if (!fitted.contact) {
-                result.fileMessages.append(QStringLiteral("%1 has no name and no company; it is not read.").arg(Where(!vcard, i)));
+                result.fileMessages.append(QStringLiteral("%1 has no name, company, nickname, e-mail address or number; "
+                                                          "it is not read.").arg(Where(!vcard, i)));
             } else {
                 for (const QString& m : std::as_const(fitted.messages))
                     result.fileMessages.append(QStringLiteral("%1 (%2): %3").arg(Where(!vcard, i), fitted.contact->name, m));

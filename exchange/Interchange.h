@@ -22,8 +22,15 @@ struct ImportedContact {
     QStringList movedToNotes;
     /// What did not fit into the notes either; it is not in the record.
     QStringList notTaken;
-    /// Characters Windows-1252 cannot hold, by field ("Last name: ł"); each became "?".
+    /// Characters Windows-1252 cannot hold and that have no Latin form, by field ("Notes: ✓");
+    /// each became "?".
     QStringList unrepresentable;
+    /// Names and the company that the record holds in another form than the card, which keeps
+    /// them as written: "Last name: Иванов as Ivanov", "Company: AC//DC as AC/ /DC".
+    QStringList respelled;
+    /// For a card with no name and no company: what its name was made of, "Named after its
+    /// e-mail address" (or its nickname, or its number).
+    QStringList named;
 };
 
 /// What one file gave.

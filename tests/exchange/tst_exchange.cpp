@@ -226,10 +226,12 @@ print(json.dumps(out))
                                     << "file is neither a vCard file nor a CSV file with column names this program knows.";
         QTest::newRow("a CSV without known columns") << QByteArray("a,b,c\r\n1,2,3\r\n") << false
                                     << "file is neither a vCard file nor a CSV file with column names this program knows.";
-        QTest::newRow("a card without any name") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555\r\nEND:VCARD\r\n")
-                                                 << false << "file holds no contact that could be read.";
-        QTest::newRow("a card without any name among others") << card + end + "BEGIN:VCARD\r\nTEL:555\r\n" + end
-                                                              << true << "Card 2 has no name and no company; it is not read.";
+        QTest::newRow("a card with nothing to name it by")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:555\r\nEND:VCARD\r\n")
+            << false << "file holds no contact that could be read.";
+        QTest::newRow("a card with nothing to name it by among others")
+            << card + end + "BEGIN:VCARD\r\nNOTE:555\r\n" + end << true
+            << "Card 2 has no name, company, nickname, e-mail address or number; it is not read.";
         QTest::newRow("no END:VCARD") << card << true
                                       << "The last card has no END:VCARD; it is read up to the end of the file.";
         QTest::newRow("text outside the cards") << "junk\r\n" + card + end + "more junk\r\n" << true
