@@ -589,14 +589,14 @@ Vcf::FullCard FullCardOf(const Card& card)
             extras.append(p);
         }
     }
+    if (!IsBlank(card.formatted))
+        out.append(TextProperty("FN", card.formatted));
     if (std::any_of(std::begin(name), std::end(name), [](const QString& part) { return !IsBlank(part); })) {
         Vcf::Property n;
         n.name = "N";
         n.SetComponents({name[0], name[1], name[2], name[3], name[4]});
         out.append(n);
     }
-    if (!IsBlank(card.formatted))
-        out.append(TextProperty("FN", card.formatted));
     if (!IsBlank(card.company) || !departments.isEmpty()) {
         Vcf::Property org;
         org.name = "ORG";

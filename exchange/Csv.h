@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exchange/Card.h"
+#include "exchange/Interchange.h"
 #include "store/ContactRecord.h"
 
 #include <QByteArray>
@@ -31,5 +32,9 @@ bool Read(const QByteArray& bytes, QList<Card>* cards, QStringList* messages);
 
 /// The records in Thunderbird's columns and "Categories": UTF-8, CR LF, every field quoted.
 QByteArray Write(const QList<ContactRecord>& records);
+
+/// The entries in the same columns: an entry without a stored card as above, one with a card
+/// as its card stands now (CardRecord::Current), see Interchange::WriteCsv.
+QByteArray Write(const QList<ExportEntry>& entries);
 
 }  // namespace Csv

@@ -102,6 +102,11 @@ QByteArray WriteVCard(const QList<ContactRecord>& records, int version)
     return VCard::Write(records, version);
 }
 
+QByteArray WriteVCard(const QList<ExportEntry>& entries, int version)
+{
+    return VCard::Write(entries, version);
+}
+
 QStringList LeftOutOfVCard(const QList<ContactRecord>& records)
 {
     static const std::pair<Field, const char*> kFields[] = {
@@ -127,6 +132,11 @@ QStringList LeftOutOfVCard(const QList<ContactRecord>& records)
 QByteArray WriteCsv(const QList<ContactRecord>& records)
 {
     return Csv::Write(records);
+}
+
+QByteArray WriteCsv(const QList<ExportEntry>& entries)
+{
+    return Csv::Write(entries);
 }
 
 }  // namespace Interchange

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exchange/Card.h"
+#include "exchange/Interchange.h"
 #include "store/ContactRecord.h"
 
 #include <QByteArray>
@@ -40,7 +41,11 @@ CutFile Cut(const QByteArray& bytes, QStringList* messages);
 /// large file can be parsed side by side.
 Card Parse(const CutFile& file, qsizetype i);
 
-/// The records as vCard 3.0 (version 3) or 4.0 (version 4).
+/// The records as vCard 3.0 (version 3) or 4.0 (version 4), each from its record alone.
 QByteArray Write(const QList<ContactRecord>& records, int version);
+
+/// The entries as vCard 3.0 or 4.0: an entry without a stored card as above, one with a card
+/// as the card stands now (CardRecord::Current), through Vcf::Write30 or Vcf::Write40.
+QByteArray Write(const QList<ExportEntry>& entries, int version);
 
 }  // namespace VCard

@@ -289,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(r.contacts.size(), 1);
         QCOMPARE(r.contacts[0].record.Trimmed(Field::LastName), "Ivanov");
         QCOMPARE(QString::fromUtf8(Vcf::Write40(r.contacts[0].card)),
-                 QStringLiteral(u"BEGIN:VCARD\r\nVERSION:4.0\r\nN:Иванов;Иван;;;\r\nFN:Ivan I.\r\n"
+                 QStringLiteral(u"BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ivan I.\r\nN:Иванов;Иван;;;\r\n"
                                 u"ORG:Acme\\, Inc.;R&D\r\nADR;TYPE=home:;;ul. Lenina 1\\nMoskva;;;;\r\n"
                                 u"TEL;TYPE=work:+7 495 123 45 67\r\nTEL;TYPE=cell:+7 916 000 00 00\r\n"
                                 u"EMAIL;PREF=1:ivan@example.ru\r\nCATEGORIES:Friends\r\nNICKNAME:Vanya\r\n"

@@ -123,6 +123,13 @@ private Q_SLOTS:
         const QByteArray file = csv ? Interchange::WriteCsv(records)
                                     : Interchange::WriteVCard(records, format == QLatin1String("vcard4") ? 4 : 3);
         CompareRecords(Read(file), records);
+        // Entries without a card are written from their records alone, byte for byte alike.
+        QList<ExportEntry> entries;
+        for (const ContactRecord& r : records)
+            entries.append({r, std::nullopt});
+        QCOMPARE(csv ? Interchange::WriteCsv(entries)
+                     : Interchange::WriteVCard(entries, format == QLatin1String("vcard4") ? 4 : 3),
+                 file);
     }
 
     // What we write, read by other parsers: Python's vobject for vCard, its csv module for CSV.
