@@ -269,7 +269,7 @@ Vcf::Property TextProperty(const char* name, const QString& text)
 const std::pair<const char*, const char*> kExtraProperties[] = {
     {"Title", "TITLE"},         {"Role", "ROLE"},           {"Birthday", "BDAY"},     {"Anniversary", "ANNIVERSARY"},
     {"Web page", "URL"},        {"Nickname", "NICKNAME"},   {"Chat", "IMPP"},          {"Spouse", "X-SPOUSE"},
-    {"Assistant", "X-ASSISTANT"}, {"Manager", "X-MANAGER"},
+    {"Assistant", "X-ASSISTANT"}, {"Manager", "X-MANAGER"},  {"Gender", "GENDER"},
 };
 
 // A date as CSV files give it ("1980-7-14", "-7-14" without a year) in vCard 4.0's form, with
@@ -417,7 +417,8 @@ std::optional<ImportedContact> ToRecord(const Card& card)
     const QString written = TrimRight(CrLf(card.company));
     const QString company = TrimRight(fit.Letters(QStringLiteral("Company"), written));
     const QString companyPart = RecordForm(Kind::Company, card.company);
-    fit.Respelled(QStringLiteral("Company"), written, company.size() > CompanyRoom() ? company : BusinessCompany(company));
+    // ReadContacts tells of a "//" written "/ /"; here only the letters.
+    fit.Respelled(QStringLiteral("Company"), written, company);
     if (company.size() > CompanyRoom())
         fit.ToNotes(Item{QStringLiteral("Company"), company});
     QList<Item> addresses;
@@ -562,17 +563,22 @@ Vcf::FullCard FullCardOf(const Card& card)
         else {
             const auto known = std::find_if(std::begin(kExtraProperties), std::end(kExtraProperties),
                                             [&](const auto& e) { return label == QLatin1String(e.first); });
-            QByteArray property;
-            if (known != std::end(kExtraProperties)) {
-                property = known->second;
-            } else {
-                // A label of the reader's own making: its letters and digits make an X- name.
-                property = "X-";
+            if (known == std::end(kExtraProperties)) {
+                // A column of no field of its own, kept under its name: an X- property named
+                // after its ASCII letters and digits, labelled as Apple labels, in any script.
+                QByteArray property = "X-";
                 for (const QChar c : label) {
                     if (c.isLetterOrNumber() && c.unicode() < 128)
                         property += char(c.toUpper().unicode());
                 }
+                extras.append(TextProperty(property == "X-" ? "X-TEXT" : property.constData(), text));
+                extras.last().group = "item" + QByteArray::number(++groups);
+                Vcf::Property name = TextProperty("X-ABLABEL", label);
+                name.group = extras.last().group;
+                extras.append(name);
+                continue;
             }
+            const QByteArray property = known->second;
             Vcf::Property p = TextProperty(property.constData(), text);
             if (property == "NICKNAME") {
                 // A list: the readers give its values joined by ",".

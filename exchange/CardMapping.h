@@ -19,7 +19,7 @@ namespace CardMapping {
 ///   the names and the company so respelled are told in respelled.
 /// - The company and the first work address that fits make the Business field, joined by
 ///   "//" as the program's own save joins them (a "//" of the company's own is written as
-///   "/ /", told in respelled); the first home address that fits is the home address.
+///   "/ /", BusinessCompany); the first home address that fits is the home address.
 /// - Phone 1, under the business address, takes the first work number that fits; Phone 2,
 ///   under the home address, the first home number; then a mobile goes into whichever of
 ///   the two is empty, and after the mobiles any other voice number. Fax takes the first fax

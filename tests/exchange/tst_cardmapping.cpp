@@ -251,8 +251,9 @@ private Q_SLOTS:
         QVERIFY(!r.contacts[0].card.First("N") || r.contacts[0].card.First("N")->Components().join(QString()).trimmed().isEmpty());
     }
 
-    // A "//" of the company's own would move where the Business field's company ends: the
-    // record holds a stand-in, the card the company as written.
+    // A "//" of the company's own would move where the Business field's company ends, and so
+    // would a "/" at its end: the record holds a stand-in, the report tells it, the card keeps
+    // the company as written.
     void companyWithSeparator_data()
     {
         QTest::addColumn<QString>("org");
@@ -271,7 +272,10 @@ private Q_SLOTS:
         const Business business = SplitBusiness(r.contacts[0].record);
         QCOMPARE(business.company, company);
         QCOMPARE(business.address, "1 Main St");
-        QCOMPARE(r.contacts[0].respelled, QStringList{"Company: " + org + " as " + company});
+        QCOMPARE(r.fileMessages.size(), 1);
+        QVERIFY2(r.fileMessages[0].endsWith(QStringLiteral("Company \"%1\" is \"%2\" in the Business field, where \"//\" "
+                                                           "parts the company from the address").arg(org, company)),
+                 qPrintable(r.fileMessages[0]));
         QCOMPARE(r.contacts[0].card.First("ORG")->Components().value(0), org);
     }
 
@@ -357,8 +361,8 @@ private Q_SLOTS:
                            "home=1-2-3 Shibuya|Tokyo 150-0002|Japan", "class=Friends", "phone1=+819055550100",
                            "fax=+81 3 5555 0101", "email=kenji@example.jp",
                            "notes=Tea ceremony|E-mail: kenji2@example.jp|"
-                           "E-mail: kenji@corp.example.jp|Birthday: 1985-02-03|Title: Designer"}
-            << QStringList{"Columns not read: \"Hobby\"."};
+                           "E-mail: kenji@corp.example.jp|Birthday: 1985-02-03|Hobby: Go|Title: Designer"}
+            << QStringList{"Columns without a field of their own, kept under their names: \"Hobby\"."};
         QTest::newRow("Google CSV, newer columns, BOM") << "google-new.csv" << 1 << 0
             << QStringList{"last=O'Brien", "first=Liam", "business=Harbour Ltd//5 Quay St|Galway H91|Ireland",
                            "class=Sailing", "phone1=+353 1 555 0100", "phone2=+353875550101",
@@ -370,7 +374,7 @@ private Q_SLOTS:
                            "phone1=+33455550000", "phone2=+33655550002", "fax=+33455550001", "email=renee@etoile.example",
                            QStringLiteral(u"notes=Préfère le téléphone €|Work phone: +33 4 55 55 00 09|Categories: VIP, Lyon|"
                                           u"Name prefix: Ms.|Department: Ventes|Title: Directrice")}
-            << QStringList{"Columns not read: \"Sensitivity\"."};
+            << QStringList{};
     }
     void exports()
     {
