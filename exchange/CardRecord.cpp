@@ -11,8 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -80,11 +82,22 @@ std::uint32_t LineStampOf(QByteArrayView bytes)
     return std::uint32_t(Hash(bytes));
 }
 
+// Eight blanks at a time where it can: the notes are mostly padding, and every stamp and
+// every look at a card trims them.
 QByteArrayView WithoutTrailingBlanks(QByteArrayView bytes)
 {
-    while (!bytes.isEmpty() && bytes.back() == ' ')
-        bytes.chop(1);
-    return bytes;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    qsizetype size = bytes.size();
+    while (size >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + size - 8, 8);
+        if (word != kBlanks)
+            break;
+        size -= 8;
+    }
+    while (size > 0 && bytes[size - 1] == ' ')
+        --size;
+    return bytes.first(size);
 }
 
 // A part's bytes as the record holds them, padding aside.
@@ -532,12 +545,6 @@ private:
     qsizetype m_firstEmail = -1;
 };
 
-// The words of a text as the index folds and parts them.
-QStringList FoldedWords(const QString& text)
-{
-    return SearchText::Fold(text).split(u' ', Qt::SkipEmptyParts);
-}
-
 }  // namespace
 
 namespace CardRecord {
@@ -574,41 +581,68 @@ StoredCard ToStored(const Vcf::FullCard& card, const ContactRecord& record)
         stored.aligned += '.' + lines.toBase64(kBase64).toStdString();
 
     // The words of the names, the organisation, the numbers and the e-mail addresses that
-    // the record's own words lack: the names in their own script above all.
-    const QString recordWords = QString::fromStdString(SearchText::IndexWords(record.Data()));
-    QSet<QString> known;
-    for (const QString& w : recordWords.split(u' ', Qt::SkipEmptyParts))
-        known.insert(w);
-    QStringList words;
-    const auto add = [&](const QString& word) {
-        if (!word.isEmpty() && !known.contains(word)) {
-            known.insert(word);
-            words.append(word);
+    // the record's own words lack: the names in their own script above all. A value the
+    // record holds as it is gives none; the others are folded in one go (folding is what
+    // costs) and looked for among the index's words, each of which has two blanks before it.
+    std::array<QString, kParts> parts;
+    QString recordText;
+    for (int part = 0; part < kParts; ++part) {
+        parts[size_t(part)] = PartText(record, Part(part));
+        recordText += parts[size_t(part)] + u'\n';
+    }
+    const auto digitsOf = [](const QString& number) {
+        QString digits;
+        for (const QChar c : number) {
+            if (c.isDigit())
+                digits += c;
         }
+        return digits;
+    };
+    const QStringList boxDigits = {digitsOf(parts[Phone1]), digitsOf(parts[Phone2]), digitsOf(parts[Fax])};
+    const QString shownName = TrimBlanks(parts[FirstName] + u' ' + parts[LastName]);
+    QString text;
+    QStringList numbers;
+    const auto candidate = [&](const QString& value) {
+        if (!value.isEmpty() && value != shownName && !recordText.contains(value))
+            text += value + u' ';
     };
     for (const Vcf::Property& p : card.properties) {
-        const QByteArray name = p.name.toUpper();
-        if (name == "N" || name == "ORG") {
+        const auto is = [&](const char* name) { return p.name.compare(name, Qt::CaseInsensitive) == 0; };
+        if (is("N") || is("ORG")) {
             for (const QString& part : p.Components())
-                for (const QString& w : FoldedWords(part))
-                    add(w);
-        } else if (name == "FN" || name == "NICKNAME" || name == "EMAIL") {
-            // A NICKNAME is a list.
-            for (const QString& w : FoldedWords(name == "NICKNAME" ? p.Text().replace(u',', u' ') : p.Text()))
-                add(w);
-        } else if (name == "TEL") {
+                candidate(part);
+        } else if (is("FN") || is("EMAIL")) {
+            candidate(p.Text());
+        } else if (is("NICKNAME")) {
+            for (const QString& nickname : CardMapping::ListValues(p))
+                candidate(nickname);
+        } else if (is("TEL")) {
             const QString number = CardMapping::ValueOf(card, p).text;
-            for (const QString& w : FoldedWords(number))
-                add(w);
-            QString digits;
-            for (const QChar c : number) {
-                if (c.isDigit())
-                    digits += c;
-            }
-            add(digits);
+            candidate(number);
+            const QString digits = digitsOf(number);
+            if (!digits.isEmpty() && !boxDigits.contains(digits) && !numbers.contains(digits))
+                numbers.append(digits);
         }
     }
-    stored.words = words.join(u' ').toStdString();
+    std::string words;
+    const auto add = [&](std::string_view word, const std::string& known) {
+        const std::string marked = "  " + std::string(word) + ' ';
+        if (word.empty() || known.find(marked) != std::string::npos || (" " + words + ' ').find(marked.substr(1)) != std::string::npos)
+            return;
+        if (!words.empty())
+            words += ' ';
+        words += word;
+    };
+    const std::string recordWords = text.isEmpty() ? std::string() : SearchText::IndexWords(record.Data()) + ' ';
+    const std::string folded = SearchText::Fold(text).toStdString();
+    for (size_t at = 0; at < folded.size();) {
+        const size_t end = std::min(folded.find(' ', at), folded.size());
+        add(std::string_view(folded.data() + at, end - at), recordWords);
+        at = end + 1;
+    }
+    for (const QString& digits : std::as_const(numbers))
+        add(digits.toStdString(), recordWords);
+    stored.words = std::move(words);
     return stored;
 }
 

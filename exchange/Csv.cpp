@@ -914,13 +914,16 @@ QStringList CardRow(const Vcf::FullCard& card, const ContactRecord& record)
     // The numbers: a mobile and a pager in their columns, Phone 1's and Phone 2's number as
     // the work and home phone unless it went there, the fax box's number as the fax.
     QSet<const Vcf::Property*> placed;
+    QHash<const Vcf::Property*, CardValue> phoneValues;
+    for (const Vcf::Property* p : std::as_const(phones))
+        phoneValues.insert(p, CardMapping::ValueOf(card, *p));
     const auto take = [&](const char* column, const Vcf::Property* p) {
-        row[ColumnOf(column)] = CardMapping::ValueOf(card, *p).text;
+        row[ColumnOf(column)] = phoneValues.value(p).text;
         placed.insert(p);
     };
     const auto firstPhone = [&](const auto& pick) -> const Vcf::Property* {
         for (const Vcf::Property* p : std::as_const(phones)) {
-            if (!placed.contains(p) && pick(*p, CardMapping::ValueOf(card, *p)))
+            if (!placed.contains(p) && pick(*p, phoneValues.value(p)))
                 return p;
         }
         return nullptr;
@@ -954,10 +957,8 @@ QStringList CardRow(const Vcf::FullCard& card, const ContactRecord& record)
             take(column, p);
     }
     for (const Vcf::Property* p : std::as_const(phones)) {
-        if (!placed.contains(p)) {
-            const CardValue v = CardMapping::ValueOf(card, *p);
-            line(CardMapping::PhoneLabel(v), v.text);
-        }
+        if (!placed.contains(p))
+            line(CardMapping::PhoneLabel(phoneValues.value(p)), phoneValues.value(p).text);
     }
 
     // The e-mail box's address first.

@@ -211,9 +211,13 @@ private Q_SLOTS:
         QCOMPARE(stored.aligned.size(), size_t(89 + 1 + 27));
         // The record's words hold the boxes' digits and the notes' lines (the mobile, the second
         // e-mail); the names in their script, the numbers as written and the mobile's digits
-        // are what it lacks.
+        // are what it lacks. A card whose values the record holds as they are gives none.
         QCOMPARE(QString::fromStdString(stored.words),
-                 QStringLiteral(u"иван иванов рога и копыта продажи 495 123-45-67 765 43 21 79160000000 11 22"));
+                 QStringLiteral(u"иван иванов рога и копыта продажи 495 123-45-67 765 43 21 11 22 79160000000"));
+        const ReadResult plain = Interchange::ReadContacts("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Anna\r\nFN:Anna Smith\r\n"
+                                                           "TEL;TYPE=WORK:+1 555 0101\r\nEMAIL:anna@example.org\r\nEND:VCARD\r\n",
+                                                           QStringLiteral("card"));
+        QCOMPARE(CardRecord::ToStored(plain.contacts[0].card, plain.contacts[0].record).words, std::string());
     }
 
     // Without a card, the record alone makes it, as the writers wrote it before cards.
