@@ -561,8 +561,9 @@ Vcf::FullCard FullCardOf(const Card& card)
         else if (label == QLatin1String("Department"))
             departments.append(text);
         else {
+            const QString& extra = label;
             const auto known = std::find_if(std::begin(kExtraProperties), std::end(kExtraProperties),
-                                            [&](const auto& e) { return label == QLatin1String(e.first); });
+                                            [&](const auto& e) { return extra == QLatin1String(e.first); });
             if (known == std::end(kExtraProperties)) {
                 // A column of no field of its own, kept under its name: an X- property named
                 // after its ASCII letters and digits, labelled as Apple labels, in any script.

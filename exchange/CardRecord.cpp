@@ -244,12 +244,13 @@ QString DisplayName(const QString& last, const QString& first, const QString& co
     return name.isEmpty() ? TrimBlanks(company) : name;
 }
 
-// The phone boxes, with the types a number typed into each is given.
+// The phone and address boxes, with the types a value typed into each is given.
 struct Box {
     Part part;
     const char* types;
 };
 constexpr Box kPhoneBoxes[] = {{Phone1, "work,voice"}, {Phone2, "home,voice"}, {Fax, "work,fax"}};
+constexpr Box kAddressBoxes[] = {{BusinessAddress, "work"}, {HomeAddress, "home"}};
 
 // The card the record alone makes: what the writers wrote before cards, property for property.
 Vcf::FullCard RecordCard(const ContactRecord& record)
@@ -295,8 +296,8 @@ public:
     {
         Name();
         CompanyName();
-        for (const auto& [part, types] : {std::pair{BusinessAddress, "work"}, std::pair{HomeAddress, "home"}})
-            Value(part, {"ADR", "LABEL"}, Kind::Address, [&](Vcf::Property& p, const QString& v) {
+        for (const Box& box : kAddressBoxes)
+            Value(box.part, {"ADR", "LABEL"}, Kind::Address, [&](Vcf::Property& p, const QString& v) {
                 if (p.name == "LABEL") {
                     p.SetText(v);
                 } else {
@@ -304,7 +305,7 @@ public:
                     p.SetParam("LABEL", {});
                     p.SetComponents({QString(), QString(), v, QString(), QString(), QString(), QString()});
                 }
-            }, [&](const QString& v) { return MakeAddress(types, v); });
+            }, [&](const QString& v) { return MakeAddress(box.types, v); });
         for (const Box& box : kPhoneBoxes)
             Value(box.part, {"TEL"}, Kind::Number, [](Vcf::Property& p, const QString& v) {
                 // A typed number is text, no tel: link.

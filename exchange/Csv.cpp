@@ -931,7 +931,8 @@ QStringList CardRow(const Vcf::FullCard& card, const ContactRecord& record)
     const auto inBox = [&](Field field) {
         return [&, field](const Vcf::Property&, const CardValue& v) { return boxHolds(field, Kind::Number, v.text); };
     };
-    for (const auto& [type, column] : {std::pair{"CELL", "Mobile Number"}, std::pair{"PAGER", "Pager Number"}}) {
+    for (const auto& [kind, column] : {std::pair{"CELL", "Mobile Number"}, std::pair{"PAGER", "Pager Number"}}) {
+        const char* type = kind;
         const auto isType = [type](const Vcf::Property&, const CardValue& v) { return v.Has(type) && !v.Has("FAX"); };
         const Vcf::Property* p = nullptr;
         for (const Field box : {Field::Phone1, Field::Phone2}) {
@@ -943,9 +944,10 @@ QStringList CardRow(const Vcf::FullCard& card, const ContactRecord& record)
         if (p)
             take(column, p);
     }
-    for (const auto& [field, type, column] : {std::tuple{Field::Fax, "FAX", "Fax Number"},
+    for (const auto& [field, kind, column] : {std::tuple{Field::Fax, "FAX", "Fax Number"},
                                               std::tuple{Field::Phone1, "WORK", "Work Phone"},
                                               std::tuple{Field::Phone2, "HOME", "Home Phone"}}) {
+        const char* type = kind;
         const bool fax = field == Field::Fax;
         const Vcf::Property* p = firstPhone(inBox(field));
         if (!p) {
