@@ -197,14 +197,6 @@ QString AddressLabel(const CardValue& address)
     return QStringLiteral("Address");
 }
 
-// Apple writes its own labels as "_$!<Mobile>!$_", a user's own as plain text.
-QString AppleLabel(const QString& text)
-{
-    if (text.startsWith(QLatin1String("_$!<")) && text.endsWith(QLatin1String(">!$_")))
-        return text.mid(4, text.size() - 8);
-    return text;
-}
-
 // The values in order of preference, the first of equal preference first.
 QList<const CardValue*> ByPreference(const QList<CardValue>& values)
 {
@@ -366,6 +358,13 @@ QString RecordForm(Kind kind, const QString& value)
         return RecordLetters(value);
     }
     return QString();
+}
+
+QString AppleLabel(const QString& text)
+{
+    if (text.startsWith(QLatin1String("_$!<")) && text.endsWith(QLatin1String(">!$_")))
+        return text.mid(4, text.size() - 8);
+    return text;
 }
 
 QString PhoneLabel(const CardValue& phone)

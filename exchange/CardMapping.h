@@ -93,6 +93,10 @@ QString CrLf(const QString& text);
 /// "Springfield, IL 62701"; empty parts are left out; the street keeps its blanks and lines.
 QString AddressText(const QStringList& parts);
 
+/// The text of an X-ABLabel: Apple writes its own labels as "_$!<Mobile>!$_" ("Mobile"), a
+/// user's own as plain text, which is returned as it is.
+QString AppleLabel(const QString& text);
+
 /// The label of a phone number in the notes: its own label, else one from its types.
 QString PhoneLabel(const CardValue& phone);
 
