@@ -17,6 +17,8 @@ struct Param {
     QByteArray name;
     /// As written, quotes taken off; a list given as "a,b" is two values.
     QStringList values;
+
+    friend bool operator==(const Param&, const Param&) = default;
 };
 
 /// One property: group, name, parameters and value.
