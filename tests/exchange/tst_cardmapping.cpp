@@ -180,10 +180,10 @@ private Q_SLOTS:
                            "E-mail: johnny@home.example|Middle name: Q.|Name prefix: Dr.|Name suffix: Jr.|"
                            "Department: Engineering|Title: Senior Engineer|HomePage: https://apple.example|"
                            "Birthday: 1976-04-01"}
-            << QStringList{"Card 1 (Appleseed, John): PHOTO skipped (binary data or a link)"};
+            << QStringList{};
         QTest::newRow("Apple 3.0, a company's card") << "apple.vcf" << 2 << 1
             << QStringList{"last=Blue Bottle Coffee", "business=Blue Bottle Coffee//", "notes=Main: +1 510 555 0199"}
-            << QStringList{"Card 1 (Appleseed, John): PHOTO skipped (binary data or a link)"};
+            << QStringList{};
         QTest::newRow("Outlook 2.1, Windows-1252, quoted-printable") << "outlook21.vcf" << 1 << 0
             << QStringList{QStringLiteral(u"last=Müller"), QStringLiteral(u"first=Jürgen"),
                            QStringLiteral(u"business=Grün & Söhne GmbH//Hauptstraße 5|Berlin 10115|Deutschland"),
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QTest::newRow("Android 2.1, UTF-8 quoted-printable, two mobiles") << "android21.vcf" << 1 << 0
             << QStringList{"last=?ukasiewicz", "first=Zofia", "email=zofia@example.pl",
                            "notes=Mobile: +48 600 100 200|Mobile: +48 600 100 201|Home phone: +48 22 555 01 02"}
-            << QStringList{"Card 1 (?ukasiewicz, Zofia): X-ANDROID-CUSTOM skipped"};
+            << QStringList{};
         QTest::newRow("CardDAV 4.0, tel: links, PREF=1, folding") << "carddav40.vcf" << 1 << 0
             << QStringList{QStringLiteral(u"last=García"), QStringLiteral(u"first=Ana María"),
                            QStringLiteral(u"home=Calle Mayor 1|Madrid 28013|España"), "class=Familia",
@@ -202,7 +202,7 @@ private Q_SLOTS:
                            QStringLiteral(u"notes=Una nota larga que sigue en la línea siguiente porque supera los "
                                           u"setenta y cinco octetos.|Mobile: +34-600-555-010|"
                                           u"E-mail: ana.work@example.es|Categories: Amigos, Trabajo")}
-            << QStringList{QStringLiteral(u"Card 1 (García, Ana María): GENDER skipped")};
+            << QStringList{};
         QTest::newRow("Google 3.0, custom label") << "google.vcf" << 1 << 0
             << QStringList{"last=Sharma", "first=Priya", "business=Corp Example//42 MG Road|Bengaluru, KA 560001|India",
                            "class=Colleagues", "email=priya@example.in",
