@@ -15,11 +15,13 @@ namespace {
 // "Zhukov", "Чехов" "Chekhov"), where ICU's Cyrillic-Latin gives ISO 9 ("Žukov", "Čehov", and
 // "Zukov", "Cehov" once made ASCII). Any-Latin takes every other script (and the Cyrillic
 // letters Russian lacks). The soft and hard signs (ʹ ʺ) and BGN's separating dot ("t·s") are
-// dropped: a reader of the list would not say them. Latin-ASCII last, so that a run the record
-// cannot hold comes out as plain letters ("Pëtr" as "Petr", "lǐ nà" as "li na"), and a Latin
-// letter outside Windows-1252 as its base letter ("ł" as "l").
+// dropped: a reader of the list would not say them; so are the invisible format characters a
+// name copied from a web page carries (zero-width spaces, direction marks), which would
+// otherwise be "?". Latin-ASCII last, so that a run the record cannot hold comes out as plain
+// letters ("Pëtr" as "Petr", "lǐ nà" as "li na"), and a Latin letter outside Windows-1252 as its
+// base letter ("ł" as "l").
 constexpr char16_t kRules[] =
-    u"Russian-Latin/BGN; Any-Latin; [\u00B7\u02B9\u02BA] Remove; Latin-ASCII";
+    u"Russian-Latin/BGN; Any-Latin; [\\p{Cf}\u00B7\u02B9\u02BA] Remove; Latin-ASCII";
 
 // A transliterator of the thread's own: ICU's are not safe to share between threads, and the
 // import reads its files on several. Null when ICU lacks the rules (a build without its data):

@@ -2,10 +2,13 @@
 // reader of the 4.0 text the data file keeps.
 #include "card/VCardData.h"
 
+#include "store/TextLines.h"
+
 #include <QByteArrayView>
 #include <QStringView>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -16,33 +19,20 @@ bool SameName(QByteArrayView a, const char* b)
     return a.compare(QByteArrayView(b), Qt::CaseInsensitive) == 0;
 }
 
-// Each line end (CR LF, CR or LF) of a text as one replacement.
-QString LineEndsAs(QStringView text, QStringView replacement)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            out += replacement;
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool HasLineEnd(QStringView text)
-{
-    return text.contains(u'\r') || text.contains(u'\n');
-}
-
 // A parameter value as RFC 6868 writes it: "^" as "^^", a double quote as "^'", a line end as
 // "^n"; quoted when it holds a character that ends a value (":" ";" ",").
 QByteArray ParamValueText(const QString& value)
 {
+    bool plain = true;
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'^' || u == u'"' || u == u'\r' || u == u'\n' || u == u':' || u == u';' || u == u',') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return value.toUtf8();
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -65,23 +55,43 @@ QByteArray ParamValueText(const QString& value)
 
 // The value of RFC 6868's encoding: "^^" "^", "^'" a double quote, "^n" a line end (LF); any
 // other "^" stays as written.
-QString ParamValueFromText(QStringView text)
+QString ParamValueFromText(QByteArrayView text)
 {
-    QString out;
+    if (!text.contains('^'))
+        return QString::fromUtf8(text);
+    QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'^' && i + 1 < text.size()) {
-            const QChar next = text[i + 1];
-            if (next == u'^' || next == u'\'' || next == u'n' || next == u'N') {
-                out += next == u'^' ? u'^' : next == u'\'' ? u'"' : u'\n';
+        const char c = text[i];
+        if (c == '^' && i + 1 < text.size()) {
+            const char next = text[i + 1];
+            if (next == '^' || next == '\'' || next == 'n' || next == 'N') {
+                out += next == '^' ? '^' : next == '\'' ? '"' : '\n';
                 ++i;
                 continue;
             }
         }
         out += c;
     }
-    return out;
+    return QString::fromUtf8(out);
+}
+
+// Whether a name can stand in a content line: a character that ends a name there (and a line
+// end) would make the card's whole text unreadable, so what holds one is not written.
+bool Writable(QByteArrayView name, const char* ends)
+{
+    if (name.isEmpty())
+        return false;
+    for (char c : name) {
+        if (c == '\r' || c == '\n' || std::strchr(ends, c))
+            return false;
+    }
+    return true;
+}
+
+bool Writable(const Vcf::Property& p)
+{
+    return Writable(p.name, ".;:") && (p.group.isEmpty() || Writable(p.group, ";:"));
 }
 
 // One content line without its line end: group, name, parameters and value.
@@ -92,6 +102,8 @@ QByteArray ContentLine(const Vcf::Property& p)
         line.append(p.group).append('.');
     line.append(p.name.toUpper());
     for (const Vcf::Param& param : p.params) {
+        if (!Writable(param.name, "=;:"))
+            continue;
         line.append(';').append(param.name.toUpper());
         if (param.values.isEmpty())
             continue;
@@ -104,8 +116,7 @@ QByteArray ContentLine(const Vcf::Property& p)
     }
     // A value holds its line ends escaped; one given raw would end the line, so it is
     // written as the escape it should have been.
-    const QString value = HasLineEnd(p.value) ? LineEndsAs(p.value, u"\\n") : p.value;
-    line.append(':').append(value.toUtf8());
+    line.append(':').append(TextLines::ReplaceLineEnds(p.value, u"\\n").toUtf8());
     return line;
 }
 
@@ -119,6 +130,9 @@ void AppendFolded(QByteArray& out, QByteArrayView line)
         qsizetype cut = from + room;
         while (cut > from && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
             --cut;
+        // Only bytes that are no UTF-8 (a group given as such) have no character start.
+        if (cut == from)
+            cut = from + room;
         out.append(line.sliced(from, cut - from)).append("\r\n ");
         from = cut;
         room = kFoldOctets - 1;
@@ -276,52 +290,55 @@ QList<Vcf::Property> As30(Vcf::Property p)
 }
 
 // A line of the card's text split into its property; nothing when it is not a content line.
-std::optional<Vcf::Property> ParseLine(QStringView line)
+// Read as bytes: every character that parts a line is ASCII, and UTF-8 holds no ASCII byte
+// inside another character.
+std::optional<Vcf::Property> ParseLine(QByteArrayView line)
 {
     Vcf::Property p;
     qsizetype i = 0;
     const qsizetype n = line.size();
-    while (i < n && line[i] != u';' && line[i] != u':')
+    while (i < n && line[i] != ';' && line[i] != ':')
         ++i;
-    const QStringView head = line.first(i);
-    const qsizetype dot = head.lastIndexOf(u'.');
-    p.group = (dot < 0 ? QStringView() : head.first(dot)).toUtf8();
-    p.name = head.sliced(dot + 1).toUtf8().toUpper();
+    const QByteArrayView head = line.first(i);
+    const qsizetype dot = head.lastIndexOf('.');
+    if (dot >= 0)
+        p.group = head.first(dot).toByteArray();
+    p.name = head.sliced(dot + 1).toByteArray().toUpper();
     if (p.name.isEmpty() || i == n)
         return std::nullopt;
-    while (line[i] == u';') {
+    while (line[i] == ';') {
         ++i;
         const qsizetype nameFrom = i;
-        while (i < n && line[i] != u'=' && line[i] != u';' && line[i] != u':')
+        while (i < n && line[i] != '=' && line[i] != ';' && line[i] != ':')
             ++i;
         if (i == n)
             return std::nullopt;
         Vcf::Param param;
-        param.name = line.sliced(nameFrom, i - nameFrom).toUtf8().toUpper();
-        if (line[i] == u'=') {
+        param.name = line.sliced(nameFrom, i - nameFrom).toByteArray().toUpper();
+        if (line[i] == '=') {
             do {
                 ++i;
-                if (i < n && line[i] == u'"') {
-                    const qsizetype close = line.indexOf(u'"', i + 1);
+                if (i < n && line[i] == '"') {
+                    const qsizetype close = line.indexOf('"', i + 1);
                     if (close < 0)
                         return std::nullopt;
                     param.values.append(ParamValueFromText(line.sliced(i + 1, close - i - 1)));
                     i = close + 1;
                 } else {
                     const qsizetype from = i;
-                    while (i < n && line[i] != u',' && line[i] != u';' && line[i] != u':')
+                    while (i < n && line[i] != ',' && line[i] != ';' && line[i] != ':')
                         ++i;
                     param.values.append(ParamValueFromText(line.sliced(from, i - from)));
                 }
                 if (i == n)
                     return std::nullopt;
-            } while (line[i] == u',');
-            if (line[i] != u';' && line[i] != u':')
+            } while (line[i] == ',');
+            if (line[i] != ';' && line[i] != ':')
                 return std::nullopt;
         }
-        p.params.append(param);
+        p.params.append(std::move(param));
     }
-    p.value = line.sliced(i + 1).toString();
+    p.value = QString::fromUtf8(line.sliced(i + 1));
     return p;
 }
 
@@ -471,7 +488,7 @@ QByteArray Write40(const FullCard& card)
     if (!card.First("FN"))
         AppendFolded(out, ContentLine(MadeFn(card)));
     for (const Property& p : card.properties) {
-        if (!IsFrame(p.name))
+        if (Writable(p) && !IsFrame(p.name))
             AppendFolded(out, ContentLine(p));
     }
     out.append("END:VCARD\r\n");
@@ -486,7 +503,7 @@ QByteArray Write30(const FullCard& card)
     if (!card.First("N"))
         out.append("N:;;;;\r\n");
     for (const Property& p : card.properties) {
-        if (IsFrame(p.name))
+        if (!Writable(p) || IsFrame(p.name))
             continue;
         for (const Property& line : As30(p))
             AppendFolded(out, ContentLine(line));
@@ -500,31 +517,27 @@ std::optional<FullCard> Read40(const QByteArray& text)
     // Unfolded before decoding: a fold of another writer may fall inside a UTF-8 sequence.
     QByteArray unfolded;
     unfolded.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 2 < text.size() && text[i + 1] == '\n' && (text[i + 2] == ' ' || text[i + 2] == '\t')) {
-            i += 2;
-            continue;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) {
+        if (at + 1 < text.size() && (text[at + 1] == ' ' || text[at + 1] == '\t')) {
+            const qsizetype end = at > from && text[at - 1] == '\r' ? at - 1 : at;
+            unfolded.append(text.constData() + from, end - from);
+            from = at + 2;
         }
-        if (c == '\n' && i + 1 < text.size() && (text[i + 1] == ' ' || text[i + 1] == '\t')) {
-            i += 1;
-            continue;
-        }
-        unfolded.append(c);
     }
+    unfolded.append(text.constData() + from, text.size() - from);
 
     enum { Before, Inside, After } state = Before;
     FullCard card;
-    for (QByteArray& raw : unfolded.split('\n')) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        if (raw.isEmpty())
+    TextLines::Reader lines(unfolded);
+    QByteArrayView line;
+    while (lines.Next(&line)) {
+        if (line.isEmpty())
             continue;
         if (state == After)
             return std::nullopt;
-        const QString line = QString::fromUtf8(raw);
         if (state == Before) {
-            if (line.compare(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive) != 0)
+            if (line.compare("BEGIN:VCARD", Qt::CaseInsensitive) != 0)
                 return std::nullopt;
             state = Inside;
             continue;
@@ -532,13 +545,13 @@ std::optional<FullCard> Read40(const QByteArray& text)
         std::optional<Property> p = ParseLine(line);
         if (!p)
             return std::nullopt;
-        if (SameName(p->name, "END")) {
+        if (p->name == "END") {
             if (p->value.compare(QLatin1String("VCARD"), Qt::CaseInsensitive) != 0)
                 return std::nullopt;
             state = After;
-        } else if (SameName(p->name, "BEGIN")) {
+        } else if (p->name == "BEGIN") {
             return std::nullopt;
-        } else if (!SameName(p->name, "VERSION")) {
+        } else if (p->name != "VERSION") {
             card.properties.append(std::move(*p));
         }
     }

@@ -25,6 +25,9 @@ private Q_SLOTS:
         QTest::newRow("Big5") << QByteArray("\xB3\xAF") << QByteArray("Big5") << "陳";
         QTest::newRow("EUC-KR") << QByteArray("\xB1\xE8") << QByteArray("EUC-KR") << "김";
         QTest::newRow("names in any case") << QByteArray("\xB1\xE8") << QByteArray("euc-kr") << "김";
+        QTest::newRow("names without their dash") << QByteArray("\xD0\x98") << QByteArray("utf8") << "И";
+        QTest::newRow("UTF-8 keeps a byte order mark") << QByteArray("\xEF\xBB\xBF" "a") << QByteArray("UTF-8")
+                                                       << QChar(0xFEFF) + QStringLiteral("a");
         QTest::newRow("UTF-8") << QByteArray("\xD0\x98\xE6\x9D\x8E") << QByteArray("UTF-8") << "И李";
         QTest::newRow("UTF-16 with its byte order mark")
             << QByteArray("\xFF\xFE\x18\x04\x4E\x67", 6) << QByteArray("UTF-16") << "И李";

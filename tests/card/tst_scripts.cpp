@@ -24,12 +24,15 @@ private Q_SLOTS:
         QTest::newRow("Chinese inside Latin text") << "Anna 王小明 (Beijing)" << "Anna Wang Xiao Ming (Beijing)";
         QTest::newRow("Korean") << "김" << "Gim";
         QTest::newRow("Japanese kana") << "やまだ" << "Yamada";
+        QTest::newRow("Japanese kanji, read as Chinese") << "山田" << "Shan Tian";
         QTest::newRow("Greek") << "Παπαδόπουλος" << "Papadopoulos";
         QTest::newRow("Polish ł as l") << "Łukasz" << "Lukasz";
         QTest::newRow("Czech ř as r, á kept") << "Dvořák" << "Dvorák";
         QTest::newRow("Polish ż and ł, ó kept") << "Żółta" << "Zólta";
         QTest::newRow("what Windows-1252 holds stays") << "Müller-Lüdenscheidt, Œuvre € Š ž" << "Müller-Lüdenscheidt, Œuvre € Š ž";
         QTest::newRow("a combining accent composed") << QString::fromUtf16(u"Jose\u0301") << "José";
+        QTest::newRow("half-width katakana") << "ﾔﾏﾀﾞ" << "Yamada";
+        QTest::newRow("invisible marks of a copied name dropped") << QString::fromUtf16(u"Ann\u200Ba \u200EBerg") << "Anna Berg";
         QTest::newRow("no Latin form: ? per character") << QString::fromUtf16(u"a\U0001F600b\u2603") << "a?b?";
         QTest::newRow("empty") << "" << "";
     }

@@ -169,6 +169,10 @@ private Q_SLOTS:
             << Framed("4.0", {"FN:Acme\\, Inc", "N:;;;;", "ORG:Acme\\, Inc;Sales"});
         QTest::newRow("BEGIN, END and VERSION among the properties are not written")
             << FullCard{{P("FN", "A"), P("VERSION", "3.0"), P("END", "VCARD")}} << Framed("4.0", {"FN:A"});
+        QTest::newRow("names no reader could take are left out")
+            << FullCard{{P("FN", "A"), P("X-A:B", "1"), P("X-A.B", "2"), P("", "3"), P("TEL", "4", {}, "g;h"),
+                         P("TEL", "5", {{"X=P", {"x"}}, {"", {"y"}}, {"TYPE", {"cell"}}})}}
+            << Framed("4.0", {"FN:A", "TEL;TYPE=cell:5"});
         QTest::newRow("folded at 75 octets")
             << FullCard{{P("FN", "A"), P("NOTE", QString(80, u'a'))}}
             << Framed("4.0", {"FN:A", "NOTE:" + QString(70, u'a'), " " + QString(10, u'a')});
@@ -222,6 +226,7 @@ private Q_SLOTS:
         QTest::newRow("a long parameter value")
             << FullCard{{P("FN", "x"), P("ADR", ";;;;;;", {{"LABEL", {QStringLiteral("Улица Ленина, дом ").repeated(8)}}})}};
         QTest::newRow("no properties but FN") << FullCard{{P("FN", "x")}};
+
     }
     void roundTrip()
     {
@@ -238,6 +243,16 @@ private Q_SLOTS:
         const std::optional<FullCard> read = Vcf::Read40(text);
         QVERIFY(read);
         QCOMPARE(Vcf::Write40(*read), text);
+        QVERIFY(*read == card);
+    }
+
+    // A group of bytes that are no UTF-8 has no place to fold between characters: folded
+    // anyway, and read back.
+    void foldNoUtf8()
+    {
+        const FullCard card{{P("FN", "x"), P("NOTE", "y", {}, QByteArray(100, '\x80').constData())}};
+        const std::optional<FullCard> read = Vcf::Read40(Vcf::Write40(card));
+        QVERIFY(read);
         QVERIFY(*read == card);
     }
 
