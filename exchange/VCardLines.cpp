@@ -4,6 +4,7 @@
 #include "exchange/VCardLines.h"
 
 #include "card/Charsets.h"
+#include "card/VCardData.h"
 #include "exchange/TextBytes.h"
 
 #include <QHash>
@@ -17,7 +18,6 @@ namespace {
 
 using VCardLines::AgentLine;
 using VCardLines::AgentLineOf;
-using VCardLines::Escaped;
 using VCardLines::IsLine;
 using VCardLines::Trimmed;
 
@@ -387,6 +387,16 @@ private:
     QStringList* m_messages;
 };
 
+// Whether text ends in a backslash that escapes nothing, which EVCard would take as escaping
+// the line's end: "c\" is given to it as "c\\".
+bool EndsInLoneBackslash(QStringView text)
+{
+    qsizetype n = 0;
+    while (n < text.size() && text[text.size() - 1 - n] == u'\\')
+        ++n;
+    return n % 2 == 1;
+}
+
 // A quoted-printable value as EVCard reads a plain one. The value is cut at its ";" (and a
 // CATEGORIES value at its ","), each part decoded to bytes and then from its charset: decoded
 // in the other order a multibyte charset under quoted-printable cannot come out right, and
@@ -395,16 +405,17 @@ private:
 QByteArray QpValue(QByteArrayView value, bool categories, QByteArrayView charset, QByteArrayView property,
                    TextDecoder* decoder)
 {
-    QByteArray out;
+    QString out;
     qsizetype start = 0;
     bool escaped = false;
     for (qsizetype i = 0; i <= value.size(); ++i) {
-        const char c = i < value.size() ? value[i] : ';';
-        if (escaped) {
+        const bool end = i == value.size();
+        const char c = end ? ';' : value[i];
+        if (escaped && !end) {
             escaped = false;
             continue;
         }
-        if (c == '\\') {
+        if (c == '\\' && !end) {
             escaped = true;
             continue;
         }
@@ -414,21 +425,24 @@ QByteArray QpValue(QByteArrayView value, bool categories, QByteArrayView charset
         for (qsizetype k = 0; k < text.size(); ++k) {
             const QChar t = text[k];
             if (t == u'\\' && k + 1 < text.size()) {
-                out += QStringView(text).sliced(k, 2).toUtf8();
+                // The value's own escape, as EVCard reads it.
+                out += QStringView(text).sliced(k, 2);
                 ++k;
             } else if (t == u';' || t == u',' || t == u'\r' || t == u'\n') {
-                out += Escaped(QString(t));
+                out += Vcf::Escape(QString(t));
                 if (t == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n')
                     ++k;
             } else {
-                out += QString(t).toUtf8();
+                out += t;
             }
         }
-        if (i < value.size())
-            out += c;
+        if (!end)
+            out += QLatin1Char(c);
         start = i + 1;
     }
-    return out;
+    if (EndsInLoneBackslash(out))
+        out += u'\\';
+    return out.toUtf8();
 }
 
 }  // namespace
@@ -458,26 +472,6 @@ AgentLine AgentLineOf(QByteArrayView line)
     if (value.isEmpty())
         return AgentLine::CardFollows;
     return Same(value, "BEGIN:VCARD") ? AgentLine::CardBegins : AgentLine::No;
-}
-
-QByteArray Escaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\\' || c == u';' || c == u',') {
-            out += u'\\';
-            out += c;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            out += QStringLiteral("\\n");
-        } else {
-            out += c;
-        }
-    }
-    return out.toUtf8();
 }
 
 CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readAgent)
@@ -525,14 +519,14 @@ CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readA
                 const Agent agent = readAgent(lines.subspan(size_t(from), size_t(to - from)));
                 card.messages += agent.messages;
                 if (!agent.text.isEmpty())
-                    out += "RELATED;TYPE=agent;VALUE=text:" + Escaped(agent.text) + "\r\n";
+                    out += "RELATED;TYPE=agent;VALUE=text:" + Vcf::Escape(agent.text).toUtf8() + "\r\n";
                 k = end;
                 continue;
             }
         }
         const bool namesCharset = std::any_of(head.params.begin(), head.params.end(),
                                               [](QByteArrayView p) { return Same(ParamName(p), "CHARSET"); });
-        if (l.encoding == Encoding::None && !namesCharset && TextBytes::IsUtf8(l.text)) {
+        if (l.encoding == Encoding::None && !namesCharset && TextBytes::IsUtf8(l.text) && !l.text.endsWith('\\')) {
             // Most lines of a file of our time: UTF-8 as they stand.
             out += l.text;
             out += "\r\n";
@@ -562,10 +556,11 @@ CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readA
                 card.messages.append(QStringLiteral("broken quoted-printable in %1, read as it stands")
                                          .arg(QString::fromLatin1(QByteArrayView(l.text).first(l.colon))));
             line += QpValue(value, Same(head.name, "CATEGORIES"), charset, head.name, &decoder);
-        } else if (IsPlainAscii(value)) {
-            line += value;
         } else {
-            line += decoder.Decode(value, charset, head.name).toUtf8();
+            const QString text = IsPlainAscii(value) ? QString::fromLatin1(value) : decoder.Decode(value, charset, head.name);
+            line += text.toUtf8();
+            if (EndsInLoneBackslash(text))
+                line += '\\';
         }
         out += line + "\r\n";
     }

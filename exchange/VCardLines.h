@@ -59,8 +59,4 @@ struct CardText {
 /// "unknown charset "X-FOO" in N, read as UTF-8 where valid, else as Windows-1252").
 CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readAgent);
 
-/// Text escaped so that a vCard reader gives it back as it is: "\", ";" and "," escaped, each
-/// line end (CR LF, CR or LF) as "\n"; UTF-8.
-QByteArray Escaped(const QString& text);
-
 }  // namespace VCardLines

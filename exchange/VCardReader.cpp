@@ -35,6 +35,7 @@ constexpr qsizetype kMaxBinaryBytes = 256 * 1024;
 // How deep cards inside cards (vCard 2.1's AGENT) are read: an agent's card holds no agent of
 // its own in any file seen, and a file nesting them without end must not run the stack out.
 constexpr int kMaxAgentDepth = 2;
+
 struct GObjectFree {
     void operator()(gpointer p) const { g_object_unref(p); }
 };
@@ -43,7 +44,10 @@ Card ReadCard(std::span<const QByteArrayView> lines, int depth);
 
 // A card inside a card, read for the card: the agent as one line of text, its name, numbers
 // and e-mail addresses ("Susan Thomas, +1 919 555 1234, sthomas@example.com"), the names of
-// its other properties (not kept) told with it.
+// its other properties (not kept) told with it. vCard 4.0 has no AGENT; it names an agent in
+// RELATED;TYPE=agent. What a user looks an agent up for is whom to call and at which number,
+// so the text holds that, for the card view to show and dial; a whole card as a value would
+// show as a page of vCard.
 VCardLines::Agent ReadAgent(std::span<const QByteArrayView> lines, int depth)
 {
     VCardLines::Agent agent;

@@ -138,6 +138,16 @@ private Q_SLOTS:
             << 1 << 0 << QStringList{"last=Smith", "first=Anna Maria", "tel=+1 555 0102 CELL", "note=first partsecond part|line two"}
             << QStringList{"N:Smith;Anna Maria", "NOTE:first partsecond part\\nline two", "TEL;TYPE=cell:+1 555 0102"}
             << QStringList{};
+        // A decoded ";" or "," is text; only the value's own separate its parts. A backslash
+        // at a value's end is text too.
+        QTest::newRow("quoted-printable parts, lists and escapes")
+            << Card21("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller=3B Jr.;Anna\r\n"
+                      "CATEGORIES;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Fr=C3=BCnde,Golf=2C Tennis\r\n"
+                      "NOTE;ENCODING=QUOTED-PRINTABLE:a\\;b=0D=0Ac\\\r\nROLE:C:\\\r\n")
+            << 1 << 0 << QStringList{QStringLiteral(u"last=Müller; Jr."), "first=Anna", "note=a;b|c\\"}
+            << QStringList{QStringLiteral(u"N:Müller\\; Jr.;Anna"), QStringLiteral(u"CATEGORIES:Fründe,Golf\\, Tennis"),
+                           "NOTE:a\\;b\\nc\\\\", "ROLE:C:\\\\"}
+            << QStringList{};
         QTest::newRow("quoted-printable broken inside an =XX, UTF-8")
             << Card21("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C5=8\r\n1ukasiewicz;Zofia\r\nTEL:1\r\n")
             << 1 << 0 << QStringList{QStringLiteral(u"last=Łukasiewicz"), "first=Zofia", "tel=1"}
