@@ -237,7 +237,8 @@ std::vector<Logical> Unfold(std::span<const QByteArrayView> lines, bool v21, boo
             if (current.colon >= 0)
                 current.encoding = EncodingOf(SplitHead(QByteArrayView(current.text).first(current.colon)));
         }
-        if (current.colon >= 0) {
+        // A line that starts with its colon has no property name either.
+        if (current.colon >= 0 && !SplitHead(QByteArrayView(current.text).first(current.colon)).name.isEmpty()) {
             out.push_back(std::move(current));
             return;
         }
@@ -387,6 +388,19 @@ private:
     QStringList* m_messages;
 };
 
+// A group or property name as EVCard reads it: it drops a line whose name holds anything
+// but letters, digits, "-" and "_" ("X-MS-OL DESIGN", "X-A/B"); such a character is read
+// as "-", so that the line is kept.
+QByteArray Readable(QByteArrayView name)
+{
+    QByteArray out = name.toByteArray();
+    for (char& c : out) {
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && static_cast<unsigned char>(c) < 0x80)
+            c = '-';
+    }
+    return out;
+}
+
 // Whether text ends in a backslash that escapes nothing, which EVCard would take as escaping
 // the line's end: "c\" is given to it as "c\\".
 bool EndsInLoneBackslash(QStringView text)
@@ -524,9 +538,18 @@ CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readA
                 continue;
             }
         }
+        const QByteArray group = Readable(head.group);
+        const QByteArray name = Readable(head.name);
+        const bool renamed = group != head.group || name != head.name;
+        if (renamed) {
+            const QByteArray was = l.text.first(head.group.isEmpty() ? 0 : head.group.size() + 1) + head.name.toByteArray();
+            card.messages.append(QStringLiteral("the property name \"%1\" is read as \"%2\"")
+                                     .arg(TextBytes::Decode(was), QString::fromUtf8(group.isEmpty() ? name : group + '.' + name)));
+        }
         const bool namesCharset = std::any_of(head.params.begin(), head.params.end(),
                                               [](QByteArrayView p) { return Same(ParamName(p), "CHARSET"); });
-        if (l.encoding == Encoding::None && !namesCharset && TextBytes::IsUtf8(l.text) && !l.text.endsWith('\\')) {
+        if (l.encoding == Encoding::None && !namesCharset && !renamed && TextBytes::IsUtf8(l.text)
+            && !l.text.endsWith('\\')) {
             // Most lines of a file of our time: UTF-8 as they stand.
             out += l.text;
             out += "\r\n";
@@ -534,9 +557,9 @@ CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readA
         }
         QByteArray charset;
         QByteArray line;
-        if (!head.group.isEmpty())
-            line += head.group.toByteArray() + '.';
-        line += head.name.toByteArray();
+        if (!group.isEmpty())
+            line += group + '.';
+        line += name;
         for (const QByteArrayView p : head.params) {
             if (Same(ParamName(p), "CHARSET"))
                 charset = ParamValue(p).toByteArray();

@@ -215,6 +215,15 @@ private Q_SLOTS:
                            "CATEGORIES:Friends,Golf", "REV:20230101T120000Z"}
             << QStringList{};
 
+        // EVCard drops a line whose name holds a blank, "/" or "+", and one without a name.
+        QTest::newRow("names EVCard cannot read")
+            << Card30("N:Smith;Anna\r\nX-MS-OL DESIGN:blue\r\n:stray\r\nitem 1.X-A/B:c\r\n") << 1 << 0
+            << QStringList{"last=Smith", "first=Anna"}
+            << QStringList{"N:Smith;Anna", "X-MS-OL-DESIGN:blue :stray", "item-1.X-A-B:c"}
+            << QStringList{"a line without a property name was read as part of the line before",
+                           "the property name \"X-MS-OL DESIGN\" is read as \"X-MS-OL-DESIGN\"",
+                           "the property name \"item 1.X-A/B\" is read as \"item-1.X-A-B\""};
+
         // Pictures: 2.1 and 3.0 give them as base64 with their TYPE, 4.0 as a data: URI.
         const QString dataUri = "PHOTO:data:image/jpeg;base64," + QString::fromLatin1(kPicture.toBase64());
         QTest::newRow("a 2.1 picture, its lines indented")
