@@ -401,6 +401,33 @@ QByteArray Readable(QByteArrayView name)
     return out;
 }
 
+// A parameter as EVCard reads it: its name made Readable (EVCard drops the whole line for a
+// blank or "/" in it), a value holding "=" quoted (EVCard takes the part before it for the
+// name).
+bool ParamReadable(QByteArrayView param)
+{
+    const qsizetype eq = param.indexOf('=');
+    const QByteArrayView name = eq < 0 ? param : param.first(eq);
+    const bool nameReadable = std::all_of(name.begin(), name.end(), [](char c) {
+        return isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+    });
+    return nameReadable && (eq < 0 || !param.sliced(eq + 1).contains('=') || param.sliced(eq + 1).contains('"'));
+}
+
+QByteArray ReadableParam(QByteArrayView param)
+{
+    if (ParamReadable(param))
+        return param.toByteArray();
+    const qsizetype eq = param.indexOf('=');
+    if (eq < 0)
+        return Readable(param);
+    QByteArray out = Readable(param.first(eq)) + '=';
+    const QByteArrayView value = param.sliced(eq + 1);
+    if (value.contains('=') && !value.contains('"'))
+        return out + '"' + value.toByteArray() + '"';
+    return out + value.toByteArray();
+}
+
 // Whether text ends in a backslash that escapes nothing, which EVCard would take as escaping
 // the line's end: "c\" is given to it as "c\\".
 bool EndsInLoneBackslash(QStringView text)
@@ -540,14 +567,21 @@ CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readA
         }
         const QByteArray group = Readable(head.group);
         const QByteArray name = Readable(head.name);
-        const bool renamed = group != head.group || name != head.name;
+        bool renamed = group != head.group || name != head.name;
         if (renamed) {
             const QByteArray was = l.text.first(head.group.isEmpty() ? 0 : head.group.size() + 1) + head.name.toByteArray();
             card.messages.append(QStringLiteral("the property name \"%1\" is read as \"%2\"")
                                      .arg(TextBytes::Decode(was), QString::fromUtf8(group.isEmpty() ? name : group + '.' + name)));
         }
-        const bool namesCharset = std::any_of(head.params.begin(), head.params.end(),
-                                              [](QByteArrayView p) { return Same(ParamName(p), "CHARSET"); });
+        bool namesCharset = false;
+        for (const QByteArrayView p : head.params) {
+            namesCharset = namesCharset || Same(ParamName(p), "CHARSET");
+            if (!ParamReadable(p)) {
+                renamed = true;
+                card.messages.append(QStringLiteral("the parameter \"%1\" of %2 is read as \"%3\"")
+                                         .arg(TextBytes::Decode(p), QString::fromUtf8(name), TextBytes::Decode(ReadableParam(p))));
+            }
+        }
         if (l.encoding == Encoding::None && !namesCharset && !renamed && TextBytes::IsUtf8(l.text)
             && !l.text.endsWith('\\')) {
             // Most lines of a file of our time: UTF-8 as they stand.
@@ -564,7 +598,7 @@ CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readA
             if (Same(ParamName(p), "CHARSET"))
                 charset = ParamValue(p).toByteArray();
             else if (EncodingOf(p) != Encoding::QuotedPrintable)
-                line += ';' + p.toByteArray();
+                line += ';' + ReadableParam(p);
         }
         if (!TextBytes::IsUtf8(line))
             line = decoder.Decode(line, charset, head.name).toUtf8();

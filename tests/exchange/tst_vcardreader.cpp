@@ -215,14 +215,19 @@ private Q_SLOTS:
                            "CATEGORIES:Friends,Golf", "REV:20230101T120000Z"}
             << QStringList{};
 
-        // EVCard drops a line whose name holds a blank, "/" or "+", and one without a name.
+        // EVCard drops a line whose name or a parameter's name holds a blank, "/" or "+", and one
+        // without a name.
         QTest::newRow("names EVCard cannot read")
-            << Card30("N:Smith;Anna\r\nX-MS-OL DESIGN:blue\r\n:stray\r\nitem 1.X-A/B:c\r\n") << 1 << 0
-            << QStringList{"last=Smith", "first=Anna"}
-            << QStringList{"N:Smith;Anna", "X-MS-OL-DESIGN:blue :stray", "item-1.X-A-B:c"}
+            << Card30("N:Smith;Anna\r\nX-MS-OL DESIGN:blue\r\n:stray\r\nitem 1.X-A/B:c\r\n"
+                      "TEL;X A=b;TYPE=WORK:+1 555 0100\r\nTEL;X-P=a=b:+1 555 0101\r\n") << 1 << 0
+            << QStringList{"last=Smith", "first=Anna", "tel=+1 555 0100 WORK", "tel=+1 555 0101"}
+            << QStringList{"N:Smith;Anna", "X-MS-OL-DESIGN:blue :stray", "item-1.X-A-B:c",
+                           "TEL;X-A=b;TYPE=work:+1 555 0100", "TEL;X-P=a=b:+1 555 0101"}
             << QStringList{"a line without a property name was read as part of the line before",
                            "the property name \"X-MS-OL DESIGN\" is read as \"X-MS-OL-DESIGN\"",
-                           "the property name \"item 1.X-A/B\" is read as \"item-1.X-A-B\""};
+                           "the property name \"item 1.X-A/B\" is read as \"item-1.X-A-B\"",
+                           "the parameter \"X A=b\" of TEL is read as \"X-A=b\"",
+                           "the parameter \"X-P=a=b\" of TEL is read as \"X-P=\"a=b\"\""};
 
         // Pictures: 2.1 and 3.0 give them as base64 with their TYPE, 4.0 as a data: URI.
         const QString dataUri = "PHOTO:data:image/jpeg;base64," + QString::fromLatin1(kPicture.toBase64());
