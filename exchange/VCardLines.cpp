@@ -162,6 +162,18 @@ bool LooksLikeProperty(QByteArrayView line)
     return i < line.size() && (line[i] == ';' || line[i] == ':');
 }
 
+// Whether a property part names its property: "TEL;TYPE=WORK" does, ";TYPE=WORK" and
+// "item1." do not.
+bool HasName(QByteArrayView part)
+{
+    qsizetype end = part.indexOf(';');
+    if (end < 0)
+        end = part.size();
+    const QByteArrayView name = part.first(end);
+    const qsizetype dot = name.indexOf('.');
+    return !Trimmed(dot < 0 ? name : name.sliced(dot + 1)).isEmpty();
+}
+
 // How a quoted-printable line ends, read from `from` on: "=" alone is a soft line break, "=X"
 // the first half of an "=XX" that the writer broke in two (some phones break long lines
 // anywhere).
@@ -238,7 +250,7 @@ std::vector<Logical> Unfold(std::span<const QByteArrayView> lines, bool v21, boo
                 current.encoding = EncodingOf(SplitHead(QByteArrayView(current.text).first(current.colon)));
         }
         // A line that starts with its colon has no property name either.
-        if (current.colon >= 0 && !SplitHead(QByteArrayView(current.text).first(current.colon)).name.isEmpty()) {
+        if (current.colon >= 0 && HasName(QByteArrayView(current.text).first(current.colon))) {
             out.push_back(std::move(current));
             return;
         }
@@ -388,16 +400,24 @@ private:
     QStringList* m_messages;
 };
 
-// A group or property name as EVCard reads it: it drops a line whose name holds anything
-// but letters, digits, "-" and "_" ("X-MS-OL DESIGN", "X-A/B"); such a character is read
-// as "-", so that the line is kept.
+// Whether a character can stand in a group's, a property's or a parameter's name as EVCard
+// reads it: letters, digits, "-" and "_"; it drops a line whose names hold anything else
+// ("X-MS-OL DESIGN", "X-A/B").
+bool IsNameChar(char c)
+{
+    return isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool NameReadable(QByteArrayView name)
+{
+    return std::all_of(name.begin(), name.end(), IsNameChar);
+}
+
+// The name with each character EVCard cannot read as "-", so that the line is kept.
 QByteArray Readable(QByteArrayView name)
 {
     QByteArray out = name.toByteArray();
-    for (char& c : out) {
-        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && static_cast<unsigned char>(c) < 0x80)
-            c = '-';
-    }
+    std::replace_if(out.begin(), out.end(), [](char c) { return !IsNameChar(c); }, '-');
     return out;
 }
 
@@ -407,11 +427,7 @@ QByteArray Readable(QByteArrayView name)
 bool ParamReadable(QByteArrayView param)
 {
     const qsizetype eq = param.indexOf('=');
-    const QByteArrayView name = eq < 0 ? param : param.first(eq);
-    const bool nameReadable = std::all_of(name.begin(), name.end(), [](char c) {
-        return isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
-    });
-    return nameReadable && (eq < 0 || !param.sliced(eq + 1).contains('=') || param.sliced(eq + 1).contains('"'));
+    return NameReadable(eq < 0 ? param : param.first(eq)) && (eq < 0 || !param.sliced(eq + 1).contains('=') || param.sliced(eq + 1).contains('"'));
 }
 
 QByteArray ReadableParam(QByteArrayView param)
@@ -565,13 +581,12 @@ CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readA
                 continue;
             }
         }
-        const QByteArray group = Readable(head.group);
-        const QByteArray name = Readable(head.name);
-        bool renamed = group != head.group || name != head.name;
+        bool renamed = !NameReadable(head.group) || !NameReadable(head.name);
         if (renamed) {
-            const QByteArray was = l.text.first(head.group.isEmpty() ? 0 : head.group.size() + 1) + head.name.toByteArray();
+            const QByteArray dot = head.group.isEmpty() ? QByteArray() : QByteArray(".");
             card.messages.append(QStringLiteral("the property name \"%1\" is read as \"%2\"")
-                                     .arg(TextBytes::Decode(was), QString::fromUtf8(group.isEmpty() ? name : group + '.' + name)));
+                                     .arg(TextBytes::Decode(head.group.toByteArray() + dot + head.name.toByteArray()),
+                                          TextBytes::Decode(Readable(head.group) + dot + Readable(head.name))));
         }
         bool namesCharset = false;
         for (const QByteArrayView p : head.params) {
@@ -579,7 +594,8 @@ CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readA
             if (!ParamReadable(p)) {
                 renamed = true;
                 card.messages.append(QStringLiteral("the parameter \"%1\" of %2 is read as \"%3\"")
-                                         .arg(TextBytes::Decode(p), QString::fromUtf8(name), TextBytes::Decode(ReadableParam(p))));
+                                         .arg(TextBytes::Decode(p), TextBytes::Decode(Readable(head.name)),
+                                              TextBytes::Decode(ReadableParam(p))));
             }
         }
         if (l.encoding == Encoding::None && !namesCharset && !renamed && TextBytes::IsUtf8(l.text)
@@ -591,9 +607,9 @@ CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readA
         }
         QByteArray charset;
         QByteArray line;
-        if (!group.isEmpty())
-            line += group + '.';
-        line += name;
+        if (!head.group.isEmpty())
+            line += Readable(head.group) + '.';
+        line += Readable(head.name);
         for (const QByteArrayView p : head.params) {
             if (Same(ParamName(p), "CHARSET"))
                 charset = ParamValue(p).toByteArray();
