@@ -209,10 +209,17 @@ struct Logical {
 // the line before. vCard 3.0 and 4.0 take that one character out; 2.1 folds at white space
 // and keeps it, except before the colon, where no blank can belong. A quoted-printable value
 // ending in "=" goes on with the next line whatever that starts with, but never swallows the
-// card's END:VCARD. A line without any ":" is taken as the rest of the line before (a line
-// break the writer failed to escape), told in *broken; a picture's base64 lines, which some
-// 2.1 writers give without the blank, are taken so without a word.
-std::vector<Logical> Unfold(std::span<const QByteArrayView> lines, bool v21, bool* broken)
+// card's END:VCARD. A line without a property name (no ":", or nothing before it) is taken
+// as the rest of the line before (a line break the writer failed to escape), told in
+// faults; a picture's base64 lines, which some 2.1 writers give without the blank, are taken
+// so without a word. Such a line right after BEGIN:VCARD has no line before it: it is left
+// out, and told.
+struct UnfoldFaults {
+    bool joined = false;
+    bool leftOut = false;
+};
+
+std::vector<Logical> Unfold(std::span<const QByteArrayView> lines, bool v21, UnfoldFaults* faults)
 {
     std::vector<Logical> out;
     Logical current;
@@ -255,14 +262,14 @@ std::vector<Logical> Unfold(std::span<const QByteArrayView> lines, bool v21, boo
             return;
         }
         if (out.empty() || IsFrame(out.back().text)) {
-            *broken = true;
+            faults->leftOut = true;
             return;
         }
         Logical& before = out.back();
         if (before.encoding == Encoding::Base64 && IsBase64Text(current.text)) {
             before.text.append(current.text);
         } else {
-            *broken = true;
+            faults->joined = true;
             before.text.append(' ').append(current.text);
         }
         before.last = current.last;
@@ -543,10 +550,12 @@ CardText Prepare(std::span<const QByteArrayView> lines, const AgentReader& readA
             break;
         }
     }
-    bool broken = false;
-    const std::vector<Logical> logical = Unfold(lines, v21, &broken);
-    if (broken)
+    UnfoldFaults faults;
+    const std::vector<Logical> logical = Unfold(lines, v21, &faults);
+    if (faults.joined)
         card.messages.append(QStringLiteral("a line without a property name was read as part of the line before"));
+    if (faults.leftOut)
+        card.messages.append(QStringLiteral("a line without a property name right after BEGIN:VCARD is not read"));
     TextDecoder decoder(&card.messages);
     QByteArray& out = card.text;
     out.reserve(lines.empty() ? 0 : lines.back().data() + lines.back().size() - lines.front().data() + 64);

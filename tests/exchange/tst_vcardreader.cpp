@@ -218,12 +218,14 @@ private Q_SLOTS:
         // EVCard drops a line whose name or a parameter's name holds a blank, "/" or "+", and one
         // without a name.
         QTest::newRow("names EVCard cannot read")
-            << Card30("N:Smith;Anna\r\nX-MS-OL DESIGN:blue\r\n:stray\r\nitem 1.X-A/B:c\r\n"
-                      "TEL;X A=b;TYPE=WORK:+1 555 0100\r\nTEL;X-P=a=b:+1 555 0101\r\n") << 1 << 0
+            << QByteArray("BEGIN:VCARD\r\nlost\r\nVERSION:3.0\r\nN:Smith;Anna\r\nX-MS-OL DESIGN:blue\r\n:stray\r\n"
+                          "item 1.X-A/B:c\r\nTEL;X A=b;TYPE=WORK:+1 555 0100\r\nTEL;X-P=a=b:+1 555 0101\r\nEND:VCARD\r\n")
+            << 1 << 0
             << QStringList{"last=Smith", "first=Anna", "tel=+1 555 0100 WORK", "tel=+1 555 0101"}
             << QStringList{"N:Smith;Anna", "X-MS-OL-DESIGN:blue :stray", "item-1.X-A-B:c",
                            "TEL;X-A=b;TYPE=work:+1 555 0100", "TEL;X-P=a=b:+1 555 0101"}
             << QStringList{"a line without a property name was read as part of the line before",
+                           "a line without a property name right after BEGIN:VCARD is not read",
                            "the property name \"X-MS-OL DESIGN\" is read as \"X-MS-OL-DESIGN\"",
                            "the property name \"item 1.X-A/B\" is read as \"item-1.X-A-B\"",
                            "the parameter \"X A=b\" of TEL is read as \"X-A=b\"",
