@@ -636,8 +636,11 @@ Table Read(const QByteArray& bytes, const QString& fileName, const Columns& name
         // The named columns fill their fields; every other one is kept by its name.
         columns = QList<Column>(header.size());
         for (const auto& [field, column] : named) {
+            // Compared through a key of its own: a lambda may not capture a structured binding
+            // before C++20's rules, which clang 14 (make fuzz) does not have.
+            const QString wanted = HeaderKey(column);
             const qsizetype at = std::find_if(header.begin(), header.end(),
-                                              [&](const QString& h) { return HeaderKey(h) == HeaderKey(column); })
+                                              [&wanted](const QString& h) { return HeaderKey(h) == wanted; })
                                - header.begin();
             const FieldColumn& f = kFieldColumns[int(field)];
             if (at == header.size()) {

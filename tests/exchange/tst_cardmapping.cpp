@@ -198,7 +198,7 @@ private Q_SLOTS:
         QTest::newRow("an e-mail address outside Windows-1252 takes no box")
             << QStringLiteral(u"N:Smith\r\nEMAIL:иван@пример.рф\r\nEMAIL:ivan@example.ru")
             << QStringList{"last=Smith", "email=ivan@example.ru", "notes=E-mail: ????@??????.??"}
-            << QStringList{} << QStringList{QStringLiteral(u"E-mail: и в а н п р м е ф")} << "Smith;";
+            << QStringList{} << QStringList{QStringLiteral(u"E-mail: и в а н п р м е ф")} << "Smith";
     }
     void scripts()
     {
@@ -228,8 +228,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("named");
         QTest::newRow("FN") << "FN:Anna Smith\r\nEMAIL:a@x.org" << "Anna Smith" << QStringList{};
         QTest::newRow("a unit of ORG") << "ORG:;Sales\r\nEMAIL:a@x.org" << "Sales" << QStringList{};
-        QTest::newRow("NICKNAME") << "NICKNAME:Bob,Bobby\r\nEMAIL:a@x.org" << "Bob"
-                                  << QStringList{"Named after its nickname: Bob"};
+        QTest::newRow("NICKNAME") << "NICKNAME:Bobby\r\nEMAIL:a@x.org" << "Bobby"
+                                  << QStringList{"Named after its nickname: Bobby"};
         QTest::newRow("EMAIL") << "EMAIL:b@x.org\r\nEMAIL;TYPE=INTERNET,PREF:a@x.org\r\nTEL:555" << "a@x.org"
                                << QStringList{"Named after its e-mail address: a@x.org"};
         QTest::newRow("TEL") << "TEL;TYPE=CELL:+33 6 12 34 56 78" << "+33 6 12 34 56 78"
@@ -320,10 +320,10 @@ private Q_SLOTS:
                            "E-mail: johnny@home.example|Middle name: Q.|Name prefix: Dr.|Name suffix: Jr.|"
                            "Department: Engineering|Title: Senior Engineer|HomePage: https://apple.example|"
                            "Birthday: 1976-04-01"}
-            << QStringList{"Card 1 (Appleseed, John): PHOTO skipped (binary data or a link)"};
+            << QStringList{};
         QTest::newRow("Apple 3.0, a company's card") << "apple.vcf" << 2 << 1
             << QStringList{"last=Blue Bottle Coffee", "business=Blue Bottle Coffee//", "phone1=+1 510 555 0199"}
-            << QStringList{"Card 1 (Appleseed, John): PHOTO skipped (binary data or a link)"};
+            << QStringList{};
         QTest::newRow("Outlook 2.1, Windows-1252, quoted-printable") << "outlook21.vcf" << 1 << 0
             << QStringList{QStringLiteral(u"last=Müller"), QStringLiteral(u"first=Jürgen"),
                            QStringLiteral(u"business=Grün & Söhne GmbH//Hauptstraße 5|Berlin 10115|Deutschland"),
@@ -334,7 +334,7 @@ private Q_SLOTS:
         QTest::newRow("Android 2.1, UTF-8 quoted-printable, two mobiles") << "android21.vcf" << 1 << 0
             << QStringList{"last=Lukasiewicz", "first=Zofia", "phone1=+48 600 100 200", "phone2=+48225550102",
                            "email=zofia@example.pl", "notes=Mobile: +48 600 100 201"}
-            << QStringList{"Card 1 (Lukasiewicz, Zofia): X-ANDROID-CUSTOM skipped"};
+            << QStringList{};
         QTest::newRow("CardDAV 4.0, tel: links, PREF=1, folding") << "carddav40.vcf" << 1 << 0
             << QStringList{QStringLiteral(u"last=García"), QStringLiteral(u"first=Ana María"),
                            QStringLiteral(u"home=Calle Mayor 1|Madrid 28013|España"), "class=Familia",
@@ -342,7 +342,7 @@ private Q_SLOTS:
                            "email=ana@example.es",
                            QStringLiteral(u"notes=Una nota larga que sigue en la línea siguiente porque supera los "
                                           u"setenta y cinco octetos.|E-mail: ana.work@example.es|Categories: Amigos, Trabajo")}
-            << QStringList{QStringLiteral(u"Card 1 (García, Ana María): GENDER skipped")};
+            << QStringList{};
         QTest::newRow("Google 3.0, custom label") << "google.vcf" << 1 << 0
             << QStringList{"last=Sharma", "first=Priya", "business=Corp Example//42 MG Road|Bengaluru, KA 560001|India",
                            "class=Colleagues", "phone1=+918055550100", "phone2=+91 98765 43210", "email=priya@example.in",

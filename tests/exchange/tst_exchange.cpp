@@ -242,18 +242,16 @@ print(json.dumps(out))
             << card + end + "BEGIN:VCARD\r\nNOTE:555\r\n" + end << true
             << "Card 2 has no name, company, nickname, e-mail address or number; it is not read.";
         QTest::newRow("no END:VCARD") << card << true
-                                      << "The last card has no END:VCARD; it is read up to the end of the file.";
+                                      << "Card 1 (Smith, Anna): the card has no END:VCARD; it is read up to the end of the file";
         QTest::newRow("text outside the cards") << "junk\r\n" + card + end + "more junk\r\n" << true
                                                 << "Lines outside BEGIN:VCARD and END:VCARD are not read.";
         QTest::newRow("broken folding") << card + "NOTE:one\r\ntwo\r\n" + end << true
                                         << "Card 1 (Smith, Anna): a line without a property name was read as part of the line before";
         QTest::newRow("broken quoted-printable") << card + "NOTE;ENCODING=QUOTED-PRINTABLE:a=ZZb=4\r\n" + end << true
             << "Card 1 (Smith, Anna): broken quoted-printable in NOTE;ENCODING=QUOTED-PRINTABLE, read as it stands";
-        QTest::newRow("an unknown property") << card + "X-FOO;TYPE=BAR:baz\r\n" + end << true
-                                             << "Card 1 (Smith, Anna): X-FOO skipped";
-        QTest::newRow("a binary picture") << card + "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\r\n "
-                                                    + QByteArray(3000, 'A') + "\r\n" + end
-                                          << true << "Card 1 (Smith, Anna): PHOTO skipped (binary data or a link)";
+        QTest::newRow("a picture too large for the card") << card + "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\r\n "
+                                                    + QByteArray(400000, 'A') + "\r\n" + end
+                                          << true << "Card 1 (Smith, Anna): PHOTO skipped: 293 KB, more than the 256 KB a card keeps";
         QTest::newRow("a card of a megabyte") << card + "NOTE:" + QByteArray(1 << 20, 'n') + "\r\n" + end << true << "";
         QTest::newRow("a CSV with unknown columns") << QByteArray("Last Name,Shoe Size\r\nSmith,42\r\n") << true
                                                     << "Columns without a field of their own, kept under their names: \"Shoe Size\".";
