@@ -101,14 +101,6 @@ const Known* KnownOf(const QByteArray& name)
 constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
                                                  "July",    "August",   "September", "October", "November", "December"};
 
-// Apple writes its own labels as "_$!<Mobile>!$_", a user's own as plain text.
-QString GroupLabelText(const QString& text)
-{
-    if (text.startsWith(QLatin1String("_$!<")) && text.endsWith(QLatin1String(">!$_")))
-        return text.mid(4, text.size() - 8);
-    return text;
-}
-
 // The record's line ends, and vCard's, as the one line end a label shows.
 QString Lf(QString text)
 {
@@ -347,7 +339,7 @@ QList<Line> Lines(const Vcf::FullCard& card)
     QHash<QByteArray, QString> groupLabels;
     for (const Vcf::Property& p : card.properties) {
         if (!p.group.isEmpty() && p.name == "X-ABLABEL")
-            groupLabels.insert(p.group.toLower(), GroupLabelText(p.Text().trimmed()));
+            groupLabels.insert(p.group.toLower(), CardMapping::AppleLabel(p.Text().trimmed()));
     }
     QHash<QByteArray, int> grouped;
     for (const Vcf::Property& p : card.properties) {
