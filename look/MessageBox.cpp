@@ -109,7 +109,10 @@ int MsgBox(const QString& text, int style)
 void MsgReport(const QString& summary, const QString& text)
 {
     if (g_seamOn) {
+        // Its OK is answered as an OK box's is: by the next answer queued, if any.
         g_shown.append(summary + u'\r' + text);
+        if (!g_answers.empty())
+            g_answers.pop_front();
         return;
     }
     // The box's size is fixed: it is placed before it shows.

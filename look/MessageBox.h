@@ -43,7 +43,7 @@ QPoint MsgBoxPlace(QSize boxFrame, const QRect& window, const QRect& screen);
 /// queued answer, or OK for an OK box and No for a question when none is queued. MsgChoice
 /// records its text and items joined by carriage returns, and returns the next queued answer
 /// as the index chosen, or -1 (cancelled) when none is queued. MsgReport records its summary
-/// and text joined by a carriage return, and returns.
+/// and text joined by a carriage return and takes the next queued answer, as an OK box does.
 namespace MsgBoxSeam {
 void Begin();
 void End();
