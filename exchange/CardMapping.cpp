@@ -201,8 +201,8 @@ std::optional<ImportedContact> ToRecord(const Card& card)
 
     // The Business field: the company, "//" and the first work address that fits after them.
     const qsizetype businessRoom = Length(Field::Business) - kBusinessSeparator.size();
-    QString companyPart = company;
-    if (company.size() > businessRoom) {
+    QString companyPart = BusinessCompany(company);
+    if (companyPart.size() > businessRoom) {
         fit.ToNotes(Item{QStringLiteral("Company"), company});
         companyPart.clear();
     }
@@ -286,6 +286,16 @@ std::optional<ImportedContact> ToRecord(const Card& card)
 
     fit.SetNotes(fit.Representable(QStringLiteral("Notes"), CrLf(card.note)));
     return fit.m_contact;
+}
+
+QString BusinessCompany(const QString& company)
+{
+    const QLatin1StringView separator(kBusinessSeparator);
+    QString text = company;
+    // Again and again: "a///b" is "a/ //b" after one pass.
+    while (text.contains(separator))
+        text.replace(separator, QStringLiteral("/ /"));
+    return text;
 }
 
 // The lines of an address: post office box, extended address, street, the town line

@@ -45,4 +45,8 @@ QString AddressText(const QStringList& parts);
 /// The label of a phone number in the notes: its own label, else one from its types.
 QString PhoneLabel(const CardValue& phone);
 
+/// The company as ToRecord writes it in the Business field: each "//" in it written "/ /",
+/// since the first "//" of the field is where the company ends (SplitBusiness).
+QString BusinessCompany(const QString& company);
+
 }  // namespace CardMapping

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -20,7 +21,7 @@ enum class Role {
     Company, Department, Title,
     Email, Phone,
     PoBox, Extended, Street, Street2, Street3, City, Region, Code, Country, Formatted,
-    Notes, Categories, Groups, Birthday, BirthYear, BirthMonth, BirthDay, WebPage,
+    Notes, Categories, Groups, Birthday, Anniversary, BirthYear, BirthMonth, BirthDay, WebPage, Gender,
     // A numbered group of Google's ("Phone 1 - Type", "Phone 1 - Value"): its type or label.
     GroupType,
 };
@@ -34,115 +35,199 @@ struct Column {
     bool known = false;
 };
 
+// One row for each thing a column can hold: its role, the types of a phone, e-mail or address
+// ("WORK,FAX"), a label where the types say too little, and the names of the columns that hold
+// it, lower case, "|" between them. English first (Thunderbird, Google, Outlook), then the
+// names Outlook's export gives them in German, French, Spanish, Italian, Dutch and Portuguese
+// (Brazil, then Portugal); a name missing for a language is the English one, which those
+// exports keep for some columns ("Mobile Phone" in Spanish). Gmail's "Outlook CSV" export
+// uses the same names; Google's own export has English names in every language.
 struct Known {
-    const char* header;
     Role role;
     const char* kind;
     const char* label;
+    const char* names;
 };
 
-// Thunderbird, Outlook, Google's older and newer exports; names compared without case.
 const Known kColumns[] = {
-    {"first name", Role::First, "", ""},
-    {"given name", Role::First, "", ""},
-    {"last name", Role::Last, "", ""},
-    {"family name", Role::Last, "", ""},
-    {"middle name", Role::Middle, "", ""},
-    {"additional name", Role::Middle, "", ""},
-    {"display name", Role::Display, "", ""},
-    {"name", Role::Display, "", ""},
-    {"nickname", Role::Nickname, "", ""},
-    {"title", Role::Prefix, "", ""},
-    {"name prefix", Role::Prefix, "", ""},
-    {"suffix", Role::Suffix, "", ""},
-    {"name suffix", Role::Suffix, "", ""},
-    {"organization", Role::Company, "", ""},
-    {"organization name", Role::Company, "", ""},
-    {"company", Role::Company, "", ""},
-    {"department", Role::Department, "", ""},
-    {"organization department", Role::Department, "", ""},
-    {"job title", Role::Title, "", ""},
-    {"organization title", Role::Title, "", ""},
-    {"primary email", Role::Email, "PREF", ""},
-    {"secondary email", Role::Email, "", ""},
-    {"e-mail address", Role::Email, "PREF", ""},
-    {"e-mail 2 address", Role::Email, "", ""},
-    {"e-mail 3 address", Role::Email, "", ""},
-    {"e-mail display name", Role::None, "", ""},
-    {"e-mail 2 display name", Role::None, "", ""},
-    {"e-mail 3 display name", Role::None, "", ""},
-    {"e-mail type", Role::None, "", ""},
-    {"work phone", Role::Phone, "WORK", ""},
-    {"business phone", Role::Phone, "WORK", ""},
-    {"business phone 2", Role::Phone, "WORK", ""},
-    {"home phone", Role::Phone, "HOME", ""},
-    {"home phone 2", Role::Phone, "HOME", ""},
-    {"fax number", Role::Phone, "FAX", ""},
-    {"business fax", Role::Phone, "WORK,FAX", ""},
-    {"home fax", Role::Phone, "HOME,FAX", ""},
-    {"other fax", Role::Phone, "FAX", "Other fax"},
-    {"mobile number", Role::Phone, "CELL", ""},
-    {"mobile phone", Role::Phone, "CELL", ""},
-    {"pager number", Role::Phone, "PAGER", ""},
-    {"pager", Role::Phone, "PAGER", ""},
-    {"primary phone", Role::Phone, "", "Primary phone"},
-    {"other phone", Role::Phone, "", "Other phone"},
-    {"company main phone", Role::Phone, "", "Company main phone"},
-    {"car phone", Role::Phone, "", "Car phone"},
-    {"assistant's phone", Role::Phone, "", "Assistant's phone"},
-    {"callback", Role::Phone, "", "Callback"},
-    {"radio phone", Role::Phone, "", "Radio phone"},
-    {"isdn", Role::Phone, "", "ISDN"},
-    {"telex", Role::Phone, "", "Telex"},
-    {"tty/tdd phone", Role::Phone, "", "TTY/TDD phone"},
-    {"home address", Role::Street, "HOME", ""},
-    {"home address 2", Role::Street2, "HOME", ""},
-    {"home street", Role::Street, "HOME", ""},
-    {"home street 2", Role::Street2, "HOME", ""},
-    {"home street 3", Role::Street3, "HOME", ""},
-    {"home city", Role::City, "HOME", ""},
-    {"home state", Role::Region, "HOME", ""},
-    {"home zipcode", Role::Code, "HOME", ""},
-    {"home postal code", Role::Code, "HOME", ""},
-    {"home country", Role::Country, "HOME", ""},
-    {"home country/region", Role::Country, "HOME", ""},
-    {"home po box", Role::PoBox, "HOME", ""},
-    {"work address", Role::Street, "WORK", ""},
-    {"work address 2", Role::Street2, "WORK", ""},
-    {"business street", Role::Street, "WORK", ""},
-    {"business street 2", Role::Street2, "WORK", ""},
-    {"business street 3", Role::Street3, "WORK", ""},
-    {"work city", Role::City, "WORK", ""},
-    {"business city", Role::City, "WORK", ""},
-    {"work state", Role::Region, "WORK", ""},
-    {"business state", Role::Region, "WORK", ""},
-    {"work zipcode", Role::Code, "WORK", ""},
-    {"business postal code", Role::Code, "WORK", ""},
-    {"work country", Role::Country, "WORK", ""},
-    {"business country", Role::Country, "WORK", ""},
-    {"business country/region", Role::Country, "WORK", ""},
-    {"business po box", Role::PoBox, "WORK", ""},
-    {"other street", Role::Street, "OTHER", ""},
-    {"other street 2", Role::Street2, "OTHER", ""},
-    {"other street 3", Role::Street3, "OTHER", ""},
-    {"other city", Role::City, "OTHER", ""},
-    {"other state", Role::Region, "OTHER", ""},
-    {"other postal code", Role::Code, "OTHER", ""},
-    {"other country", Role::Country, "OTHER", ""},
-    {"other country/region", Role::Country, "OTHER", ""},
-    {"other po box", Role::PoBox, "OTHER", ""},
-    {"notes", Role::Notes, "", ""},
-    {"categories", Role::Categories, "", ""},
-    {"group membership", Role::Groups, "", ""},
-    {"labels", Role::Groups, "", ""},
-    {"birthday", Role::Birthday, "", ""},
-    {"birth year", Role::BirthYear, "", ""},
-    {"birth month", Role::BirthMonth, "", ""},
-    {"birth day", Role::BirthDay, "", ""},
-    {"web page", Role::WebPage, "", ""},
-    {"web page 1", Role::WebPage, "", ""},
-    {"web page 2", Role::WebPage, "", ""},
+    // The name.
+    {Role::First, "", "", "first name|given name|vorname|prénom|nombre|nome|voornaam|primeiro nome"},
+    {Role::Middle, "", "", "middle name|additional name|weitere vornamen|deuxième prénom|segundo nombre|secondo nome|"
+                           "middelste naam|segundo nome|outros nomes/apelidos"},
+    {Role::Last, "", "", "last name|family name|nachname|nom|apellidos|cognome|achternaam|sobrenome|apelido"},
+    {Role::Display, "", "", "display name|name|full name"},
+    {Role::Nickname, "", "", "nickname"},
+    {Role::Prefix, "", "", "title|name prefix|anrede|titolo|titel|tratamento|título"},
+    {Role::Suffix, "", "", "suffix|name suffix|suffixe|titolo straniero|achtervoegsel|sufixo"},
+    // The company.
+    {Role::Company, "", "", "company|organization|organization name|firma|société|organización|compañía|società|bedrijf|"
+                            "empresa"},
+    {Role::Department, "", "", "department|organization department|abteilung|service|departamento|reparto|afdeling"},
+    {Role::Title, "", "", "job title|organization title|position|titre|puesto|posizione|functie|cargo"},
+    // E-mail addresses. Outlook's type ("SMTP") and display name ("Anna Smith (anna@...)") of
+    // each say nothing the address does not.
+    {Role::Email, "PREF", "", "primary email|e-mail address|e-mail-adresse|adresse de messagerie|"
+                              "dirección de correo electrónico|indirizzo posta elettronica|e-mailadres|endereço de email|"
+                              "endereço de correio electrónico"},
+    {Role::Email, "", "", "secondary email|e-mail 2 address|e-mail 3 address|e-mail 2: adresse|e-mail 3: adresse|"
+                          "adresse de messagerie 2|adresse de messagerie 3|dirección de correo electrónico 2|"
+                          "dirección del correo electrónico 3|indirizzo posta elettronica 2|indirizzo posta elettronica 3|"
+                          "e-mailadres 2|e-mailadres 3|endereço de email 2|endereço de email 3|"
+                          "endereço do correio electrónico 2|endereço do correio electrónico 3"},
+    {Role::None, "", "", "e-mail type|e-mail 2 type|e-mail 3 type|e-mail display name|e-mail 2 display name|"
+                         "e-mail 3 display name|"
+                         "e-mail-typ|e-mail 2: typ|e-mail 3: typ|e-mail: angezeigter name|e-mail 2: angezeigter name|"
+                         "e-mail 3: angezeigter name|"
+                         "type de messagerie|type de messagerie 2|type de messagerie 3|"
+                         "nom complet de l'adresse de messagerie|nom complet de l'adresse de messagerie 2|"
+                         "nom complet de l'adresse de messagerie 3|"
+                         "tipo de correo electrónico 2|tipo de correo electrónico 3|"
+                         "nombre de pantalla de correo electrónico|nombre de pantalla de correo electrónico 2|"
+                         "nombre de pantalla de correo electrónico 3|"
+                         "tipo posta elettronica|tipo posta elettronica 2|tipo posta elettronica 3|"
+                         "nome visualizzato posta elettronica|nome visualizzato posta elettronica 2|"
+                         "nome visualizzato posta elettronica 3|"
+                         "e-mailtype|e-mailtype 2|e-mailtype 3|weergavenaam voor e-mail|e-mail, weergegeven naam 2|"
+                         "e-mail, weergegeven naam 3|"
+                         "tipo de email|tipo de email 2|tipo de email 3|nome para exibição do email|"
+                         "nome para exibição do email 2|nome para exibição do email 3|"
+                         "tipo de correio electrónico|tipo de correio electrónico 2|tipo de correio electrónico 3|"
+                         "nome a apresentar para o correio electrónico|nome a apresentar para o correio electrónico 2|"
+                         "nome a apresentar para o correio electrónico 3"},
+    // Outlook's flags, the same on nearly every contact ("Normal", "False").
+    {Role::None, "", "", "sensitivity|priority|private|vertraulichkeit|priorität|privat|critère de diffusion|priorité|privé|"
+                         "confidencialidad|prioridad|privado|riservatezza|priorità|privato|gevoeligheid|prioriteit|"
+                         "sensibilidade|prioridade|confidencialidade"},
+    // Phones.
+    {Role::Phone, "WORK", "", "work phone|business phone|business phone 2|telefon geschäftlich|telefon geschäftlich 2|"
+                              "téléphone (bureau)|téléphone 2 (bureau)|teléfono del trabajo|ufficio|ufficio 2|"
+                              "telefoon op werk|telefoon op werk 2|telefone comercial|telefone comercial 2|"
+                              "telefone da empresa|2º telefone da empresa"},
+    {Role::Phone, "HOME", "", "home phone|home phone 2|telefon privat|telefon privat 2|téléphone (domicile)|"
+                              "téléphone 2 (domicile)|particular|abitazione|abitazione 2|telefoon thuis|telefoon thuis 2|"
+                              "telefone residencial|telefone residencial 2|telefone da residência|2º telefone da residência"},
+    // German Outlook calls its radio phone "Mobiltelefon 2", and its users keep a second mobile there.
+    {Role::Phone, "CELL", "", "mobile number|mobile phone|mobiltelefon|mobiltelefon 2|tél. mobile|teléfono móvil|cellulare|"
+                              "mobiele telefoon|telefone celular|telemóvel"},
+    {Role::Phone, "PAGER", "", "pager number|pager|récepteur de radiomessagerie|cercapersone"},
+    {Role::Phone, "FAX", "", "fax number|fax"},
+    {Role::Phone, "WORK,FAX", "", "business fax|fax geschäftlich|télécopie (bureau)|fax (uff.)|fax op werk|fax comercial|"
+                                  "fax da empresa"},
+    {Role::Phone, "HOME,FAX", "", "home fax|fax privat|télécopie (domicile)|fax (ab.)|fax thuis|fax residencial|"
+                                  "fax da residência"},
+    {Role::Phone, "FAX", "Other fax", "other fax|weiteres fax|télécopie (autre)|otro fax|altro fax|andere fax|outro fax"},
+    {Role::Phone, "", "Primary phone", "primary phone|haupttelefon|téléphone principal|teléfono principal|"
+                                       "telefono principale|hoofdtelefoon|telefone principal"},
+    {Role::Phone, "", "Other phone", "other phone|weiteres telefon|téléphone (autre)|otro teléfono|altro telefono|"
+                                     "andere telefoon|outro telefone"},
+    {Role::Phone, "", "Company main phone", "company main phone|telefon firma|téléphone société|"
+                                            "número de centralita de la organización|telefono principale società|"
+                                            "hoofdtelefoon bedrijf|telefone principal da empresa"},
+    {Role::Phone, "", "Car phone", "car phone|autotelefon|téléphone (voiture)|telefono auto|autotelefoon|telefone do carro"},
+    {Role::Phone, "", "Assistant's phone", "assistant's phone|telefon assistent|téléphone de l'assistant(e)|"
+                                           "telefono assistente|telefoon assistent|telefone do assistente"},
+    {Role::Phone, "", "Callback", "callback|rückmeldung|rappel|devolución de llamada|richiamata automatica|terugbellen|"
+                                  "retorno de chamada|tel. de resposta"},
+    {Role::Phone, "", "Radio phone", "radio phone|radio téléphone|radioteléfono|radiotelefono|radiotelefoon|radiofone|"
+                                     "radiotelefone"},
+    {Role::Phone, "", "ISDN", "isdn|rnis|rdis"},
+    {Role::Phone, "", "Telex", "telex|télex"},
+    {Role::Phone, "", "TTY/TDD phone", "tty/tdd phone|telefon für hörbehinderte|téléphone tdd/tty|número de teletipo|"
+                                       "telefono tty/tdd|teksttelefoon|telefone tty/tdd"},
+    // The business address.
+    {Role::Street, "WORK", "", "work address|business street|straße geschäftlich|rue (bureau)|calle del trabajo|via (uff.)|"
+                               "werkadres, straat|rua do endereço comercial|rua da empresa"},
+    {Role::Street2, "WORK", "", "work address 2|business street 2|straße geschäftlich 2|rue (bureau) 2|calle del trabajo 2|"
+                                "via (uff.) 2|werkadres 2, straat|rua do endereço comercial 2|rua da empresa 2"},
+    {Role::Street3, "WORK", "", "business street 3|straße geschäftlich 3|rue (bureau) 3|calle del trabajo 3|via (uff.) 3|"
+                                "werkadres 3, straat|rua do endereço comercial 3|rua da empresa 3"},
+    {Role::City, "WORK", "", "work city|business city|ort geschäftlich|ville (bureau)|ciudad de trabajo|città (uff.)|"
+                             "werkadres, plaats|localidade da empresa"},
+    {Role::Region, "WORK", "", "work state|business state|region geschäftlich|dép/région (bureau)|"
+                               "provincia o estado de trabajo|provincia (uff.)|werkadres, provincie|distrito da empresa"},
+    {Role::Code, "WORK", "", "work zipcode|business postal code|postleitzahl geschäftlich|code postal (bureau)|"
+                             "código postal del trabajo|cap (uff.)|werkadres, postcode|código postal da empresa"},
+    {Role::Country, "WORK", "", "work country|business country|business country/region|land/region geschäftlich|"
+                                "pays/région (bureau)|país o región del trabajo|paese (uff.)|land/regio (werk)|"
+                                "país/região da empresa"},
+    {Role::PoBox, "WORK", "", "business po box|business address po box|postfach geschäftlich|b.p. professionnelle|"
+                              "apartado postal de la dirección del trabajo|indirizzo (uff.) - casella postale|"
+                              "werkadres, postbusnummer|caixa postal do endereço comercial|apartado da empresa"},
+    // The home address.
+    {Role::Street, "HOME", "", "home address|home street|straße privat|rue (domicile)|via (ab.)|huisadres, straat|"
+                               "endereço residencial|rua da residência"},
+    {Role::Street2, "HOME", "", "home address 2|home street 2|straße privat 2|rue (domicile) 2|via (ab.) 2|"
+                                "huisadres, straat 2|endereço residencial 2|rua da residência (2)"},
+    {Role::Street3, "HOME", "", "home street 3|straße privat 3|rue (domicile) 3|via (ab.) 3|huisadres, straat 3|"
+                                "endereço residencial 3|rua da residência (3)"},
+    {Role::City, "HOME", "", "home city|ort privat|ville (domicile)|città (ab.)|huisadres, plaats|"
+                             "cidade do endereço residencial|localidade da residência"},
+    {Role::Region, "HOME", "", "home state|bundesland/kanton privat|dép/région (domicile)|provincia (ab.)|"
+                               "huisadres, provincie|estado|distrito da residência"},
+    {Role::Code, "HOME", "", "home zipcode|home postal code|postleitzahl privat|code postal (domicile)|cap (ab.)|"
+                             "huisadres, postcode|cep do endereço residencial|código postal da residência"},
+    {Role::Country, "HOME", "", "home country|home country/region|land/region privat|pays/région (domicile)|"
+                                "país o región del domicilio|paese (ab.)|land/regio (thuis)|país/região de residência|"
+                                "país da residência/região"},
+    {Role::PoBox, "HOME", "", "home po box|home address po box|postfach privat|boîte postale du domicile|"
+                              "apartado postal de la dirección personal|indirizzo (ab.) - casella postale|"
+                              "huisadres, postbusnummer|caixa postal do endereço residencial|apartado da residência"},
+    // A further address.
+    {Role::Street, "OTHER", "", "other street|weitere straße|rue (autre)|otra calle|altra via|ander adres, straat|"
+                                "outro endereço|rua do outro endereço"},
+    {Role::Street2, "OTHER", "", "other street 2|weitere straße 2|rue (autre) 2|otra calle 2|altra via 2|"
+                                 "ander adres, straat 2|outro endereço 2|rua do outro endereço 2"},
+    {Role::Street3, "OTHER", "", "other street 3|weitere straße 3|rue (autre) 3|otra calle 3|altra via 3|"
+                                 "ander adres, straat 3|outro endereço 3|rua do outro endereço 3"},
+    {Role::City, "OTHER", "", "other city|weiterer ort|ville (autre)|otra ciudad|altra città|ander adres, plaats|cidade|"
+                              "localidade do outro endereço"},
+    {Role::Region, "OTHER", "", "other state|weiteres/r bundesland/kanton|dép/région (autre)|otra provincia o estado|"
+                                "altra provincia|ander adres, provincie|outro estado|distrito do outro endereço"},
+    {Role::Code, "OTHER", "", "other postal code|weitere postleitzahl|code postal (autre)|otro código postal|altro cap|"
+                              "ander adres, postcode|cep|código postal do outro endereço"},
+    {Role::Country, "OTHER", "", "other country|other country/region|weiteres/e land/region|pays/région (autre)|"
+                                 "otro país o región|altro paese|land/regio (anders)|outro país/região"},
+    {Role::PoBox, "OTHER", "", "other po box|other address po box|weiteres postfach|autre boîte postale|"
+                               "otro apartado postal|altro indirizzo - casella postale|ander adres, postbusnummer|"
+                               "caixa postal de outro endereço|apartado do outro endereço"},
+    // The rest.
+    {Role::Notes, "", "", "notes|notizen|notities|anotações|notas"},
+    {Role::Categories, "", "", "categories|kategorien|catégories|categorías|categorie|categorieën|categorias"},
+    {Role::Groups, "", "", "group membership|labels"},
+    {Role::Birthday, "", "", "birthday|geburtstag|anniversaire|compleanno|verjaardag|data de nascimento"},
+    {Role::Anniversary, "", "", "anniversary|jahrestag|anniversaire de mariage ou fête|anniversario|speciale datum|"
+                                "datas especiais|aniversário"},
+    {Role::BirthYear, "", "", "birth year"},
+    {Role::BirthMonth, "", "", "birth month"},
+    {Role::BirthDay, "", "", "birth day"},
+    {Role::WebPage, "", "", "web page|web page 1|web page 2|webseite|page web|página web|pagina web|webpagina|"
+                            "página da web|página na web"},
+    {Role::Gender, "", "", "gender|geschlecht|sexe|género|sesso|geslacht|sexo"},
 };
+
+// What Outlook writes in Gender for a contact whose gender nobody gave, in the languages above.
+const char kUnsetGender[] = "unspecified|nicht angegeben|non spécifié|no especificado|non specificato|niet opgegeven|"
+                            "não especificado";
+
+// A column's name as the tables hold it: lower case, blanks (no-break spaces among them) at
+// the ends left out and runs of them made one.
+QString HeaderKey(const QString& header)
+{
+    return header.simplified().toLower();
+}
+
+const QHash<QString, Column>& KnownColumns()
+{
+    static const QHash<QString, Column> known = [] {
+        QHash<QString, Column> table;
+        for (const Known& k : kColumns) {
+            for (const QString& name : QString::fromUtf8(k.names).split(u'|'))
+                table.insert(name, Column{k.role, QString::fromLatin1(k.kind), QString::fromLatin1(k.label), true});
+        }
+        return table;
+    }();
+    return known;
+}
 
 // Google's numbered groups: "E-mail 1 - Value", "Phone 2 - Type", "Address 1 - City",
 // "Organization 1 - Name", "Website 1 - Value".
@@ -156,14 +241,10 @@ const QRegularExpression& GroupColumn()
 
 Column ColumnFor(const QString& header)
 {
-    const QString name = header.trimmed().toLower();
+    const QString name = HeaderKey(header);
+    if (const auto it = KnownColumns().constFind(name); it != KnownColumns().constEnd())
+        return *it;
     Column c;
-    for (const Known& k : kColumns) {
-        if (name == QLatin1String(k.header)) {
-            c = Column{k.role, QString::fromLatin1(k.kind), QString::fromLatin1(k.label), true};
-            return c;
-        }
-    }
     const QRegularExpressionMatch m = GroupColumn().match(name);
     if (!m.hasMatch())
         return c;
@@ -198,6 +279,55 @@ Column ColumnFor(const QString& header)
         c.known = kParts.contains(part);
     }
     return c;
+}
+
+// The names of the fields in --columns, in RecordField's order, and the column each one makes:
+// an address column holds the whole address; a phone is the preferred one of its type, which
+// the mapping puts into its box.
+struct FieldColumn {
+    const char* name;
+    Role role;
+    const char* kind;
+};
+const FieldColumn kFieldColumns[] = {
+    {"last", Role::Last, ""},
+    {"first", Role::First, ""},
+    {"company", Role::Company, ""},
+    {"business", Role::Formatted, "WORK"},
+    {"home", Role::Formatted, "HOME"},
+    {"class", Role::Categories, ""},
+    {"phone1", Role::Phone, "WORK,PREF"},
+    {"phone2", Role::Phone, "HOME,PREF"},
+    {"fax", Role::Phone, "FAX,PREF"},
+    {"email", Role::Email, "PREF"},
+    {"notes", Role::Notes, ""},
+};
+static_assert(std::size(kFieldColumns) == size_t(Csv::RecordField::Notes) + 1);
+
+// The value Outlook writes for nothing: a date of zeros ("0/0/00", "00.00.00", "0.0.00"),
+// its date for none (1 January 4501) or the first day its dates can hold (1 January 1601),
+// and "Unspecified" for a gender.
+bool IsUnset(Role role, const QString& field)
+{
+    if (role == Role::Gender) {
+        static const QStringList kUnset = QString::fromUtf8(kUnsetGender).split(u'|');
+        return kUnset.contains(HeaderKey(field));
+    }
+    if (role != Role::Birthday && role != Role::Anniversary)
+        return false;
+    const QString date = field.trimmed();
+    static const QRegularExpression kNumeric(QStringLiteral("^\\d+([ ./-]+\\d+)*$"));
+    if (!kNumeric.match(date).hasMatch())
+        return false;
+    static const QRegularExpression kNumber(QStringLiteral("\\d+"));
+    bool zeros = true;
+    for (const QRegularExpressionMatch& n : kNumber.globalMatch(date)) {
+        const int value = n.captured().toInt();
+        if (value == 4501 || value == 1601)
+            return true;
+        zeros = zeros && value == 0;
+    }
+    return zeros;
 }
 
 bool NamesAContact(Role role)
@@ -242,20 +372,53 @@ void ApplyGroupType(const QString& type, CardValue* value)
         value->label = text;
 }
 
-QChar Delimiter(const QString& text)
+// The delimiter the first line reads best with: the most columns known (or named in
+// --columns), then the most fields; a comma when nothing tells them apart.
+template <typename IsKnown>
+QChar Delimiter(const QString& firstLine, const IsKnown& known)
 {
-    const QString firstLine = text.left(text.indexOf(u'\n'));
     QChar best = u',';
-    int bestCount = -1;
+    std::pair<int, qsizetype> bestScore(-1, 0);
     for (QChar d : {u',', u';', u'\t'}) {
-        int count = 0;
-        const QList<QStringList> rows = Csv::Parse(firstLine, d);
-        for (const QString& h : rows.value(0))
-            count += ColumnFor(h).known ? 1 : 0;
-        if (count > bestCount)
-            best = d, bestCount = count;
+        const QStringList header = Csv::Parse(firstLine, d).value(0);
+        const std::pair<int, qsizetype> score(int(std::count_if(header.begin(), header.end(), known)), header.size());
+        if (score > bestScore)
+            best = d, bestScore = score;
     }
     return best;
+}
+
+// Whether the rows look like a table of columns at all, as against a letter or a picture:
+// a first line of at least two names, none a control character or a paragraph, and among
+// the next rows one of as many fields, or none.
+bool LooksLikeTable(const QList<QStringList>& rows)
+{
+    const QStringList& header = rows.first();
+    qsizetype named = 0;
+    for (const QString& h : header) {
+        if (h.size() > 200 || std::any_of(h.begin(), h.end(), [](QChar c) { return c < u' ' && c != u'\t'; }))
+            return false;
+        named += h.trimmed().isEmpty() ? 0 : 1;
+    }
+    if (named < 2)
+        return false;
+    const qsizetype look = std::min<qsizetype>(rows.size(), 6);
+    bool rowsFollow = false;
+    for (qsizetype r = 1; r < look; ++r) {
+        if (rows[r].size() == header.size())
+            return true;
+        rowsFollow = rowsFollow || !(rows[r].size() == 1 && rows[r].first().trimmed().isEmpty());
+    }
+    return !rowsFollow;
+}
+
+// The first line's columns for a message: "Kunde", "Telefon", "Ort".
+QString ColumnList(const QStringList& header)
+{
+    QStringList quoted;
+    for (const QString& h : header)
+        quoted.append(u'"' + h + u'"');
+    return quoted.join(QStringLiteral(", "));
 }
 
 struct AddressParts {
@@ -353,28 +516,142 @@ QString Quoted(const QString& field)
     return u'"' + out + u'"';
 }
 
-bool Read(const QByteArray& bytes, QList<Card>* cards, QStringList* messages)
+bool ParseColumns(const QString& text, Columns* columns, QString* error)
 {
-    const QString text = TextBytes::Decode(TextBytes::WithoutBom(bytes));
-    const QChar delimiter = Delimiter(text);
+    columns->clear();
+    Columns found;
+    const QString fields = QStringLiteral("last, first, company, business, home, class, phone1, phone2, fax, email, notes");
+    if (text.trimmed().isEmpty()) {
+        *error = QStringLiteral("--columns names no field; the fields are %1.").arg(fields);
+        return false;
+    }
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i <= n; ++i) {  // each item, i past the comma before it
+        const qsizetype from = i;
+        while (i < n && text[i] != u'=' && text[i] != u',')
+            ++i;
+        const QString field = text.sliced(from, i - from).trimmed().toLower();
+        if (i == n || text[i] == u',') {
+            *error = QStringLiteral("--columns: \"%1\" is not FIELD=COLUMN; the fields are %2.")
+                         .arg(text.sliced(from, i - from), fields);
+            return false;
+        }
+        ++i;
+        while (i < n && text[i] == u' ')
+            ++i;
+        QString column;
+        if (i < n && text[i] == u'"') {
+            // A quoted name may hold commas; a quote in it is doubled.
+            for (++i;; ++i) {
+                if (i == n) {
+                    *error = QStringLiteral("--columns: the quote of %1's column is not closed.").arg(field);
+                    return false;
+                }
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"')
+                        ++i;
+                    else
+                        break;
+                }
+                column += text[i];
+            }
+            for (++i; i < n && text[i] == u' ';)
+                ++i;
+            if (i < n && text[i] != u',') {
+                *error = QStringLiteral("--columns: text follows the quoted column of %1.").arg(field);
+                return false;
+            }
+        } else {
+            const qsizetype comma = text.indexOf(u',', i);
+            const qsizetype end = comma < 0 ? n : comma;
+            column = text.sliced(i, end - i).trimmed();
+            i = end;
+        }
+        const auto known = std::find_if(std::begin(kFieldColumns), std::end(kFieldColumns),
+                                        [&](const FieldColumn& f) { return field == QLatin1String(f.name); });
+        if (known == std::end(kFieldColumns)) {
+            *error = QStringLiteral("--columns: \"%1\" is not a field; the fields are %2.").arg(field, fields);
+            return false;
+        }
+        if (column.trimmed().isEmpty()) {
+            *error = QStringLiteral("--columns: %1 names no column.").arg(field);
+            return false;
+        }
+        if (!found.emplace(RecordField(known - std::begin(kFieldColumns)), column).second) {
+            *error = QStringLiteral("--columns: %1 is named twice; each field takes one column.").arg(field);
+            return false;
+        }
+    }
+    *columns = std::move(found);
+    return true;
+}
+
+Table Read(const QByteArray& bytes, const QString& fileName, const Columns& named)
+{
+    Table table;
+    QString text = TextBytes::Decode(TextBytes::WithoutBom(bytes));
+    // Excel's "sep=;" names the delimiter on a line of its own before the columns.
+    QChar delimiter;
+    static const QRegularExpression kSep(QStringLiteral("^sep=([,;\\t|])\\r?(\\n|$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = kSep.match(text); m.hasMatch()) {
+        delimiter = m.captured(1).front();
+        text.remove(0, m.capturedLength());
+    }
+    QStringList namedKeys;
+    for (const auto& [field, column] : named)
+        namedKeys.append(HeaderKey(column));
+    if (delimiter.isNull()) {
+        const QString firstLine = text.left(text.indexOf(u'\n'));
+        delimiter = named.empty() ? Delimiter(firstLine, [](const QString& h) { return ColumnFor(h).known; })
+                                  : Delimiter(firstLine, [&](const QString& h) { return namedKeys.contains(HeaderKey(h)); });
+    }
     bool unclosed = false;
     const QList<QStringList> rows = Parse(text, delimiter, &unclosed);
     if (rows.isEmpty())
-        return false;
+        return table;
     const QStringList& header = rows.first();
     QList<Column> columns;
-    bool namesAContact = false;
-    for (const QString& h : header) {
-        columns.append(ColumnFor(h));
-        namesAContact = namesAContact || NamesAContact(columns.last().role);
+    if (named.empty()) {
+        bool namesAContact = false;
+        for (const QString& h : header) {
+            columns.append(ColumnFor(h));
+            namesAContact = namesAContact || NamesAContact(columns.last().role);
+        }
+        if (!namesAContact) {
+            if (LooksLikeTable(rows))
+                table.error = QStringLiteral("%1 is a CSV file whose columns this program does not know: %2. "
+                                             "kro_phon_import reads it with --columns, which names the column of each "
+                                             "field (for example --columns last=Nachname,first=Vorname,phone1=Telefon).")
+                                  .arg(fileName, ColumnList(header));
+            return table;
+        }
+    } else {
+        // The named columns fill their fields; every other one is kept by its name.
+        columns = QList<Column>(header.size());
+        for (const auto& [field, column] : named) {
+            const qsizetype at = std::find_if(header.begin(), header.end(),
+                                              [&](const QString& h) { return HeaderKey(h) == HeaderKey(column); })
+                               - header.begin();
+            const FieldColumn& f = kFieldColumns[int(field)];
+            if (at == header.size()) {
+                table.error = QStringLiteral("%1 has no column \"%2\" (--columns %3=%2); its columns are %4.")
+                                  .arg(fileName, column, QLatin1String(f.name), ColumnList(header));
+                return table;
+            }
+            columns[at] = Column{f.role, QString::fromLatin1(f.kind), QString(), true};
+        }
     }
-    if (!namesAContact)
-        return false;
     // Outlook separates its categories with ";"; Thunderbird's columns, which our export
-    // uses, have one class in the field.
-    const bool splitCategories = !header.contains(QStringLiteral("Primary Email"), Qt::CaseInsensitive);
+    // uses, have one class in the field, and so has a column named for the class.
+    const bool splitCategories = named.empty() && !header.contains(QStringLiteral("Primary Email"), Qt::CaseInsensitive);
+    // The label a column read for no field gives its values.
+    auto keptLabel = [&](qsizetype i) {
+        const QString h = header[i].simplified();
+        return h.isEmpty() ? QStringLiteral("Column %1").arg(i + 1) : h;
+    };
 
-    QList<bool> unreadHasValue(columns.size(), false);
+    QList<bool> keptHasValue(columns.size(), false);
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const QStringList& row = rows[r];
         if (row.size() == 1 && row.first().trimmed().isEmpty())
@@ -384,7 +661,7 @@ bool Read(const QByteArray& bytes, QList<Card>* cards, QStringList* messages)
                                   .arg(r + 1).arg(row.size()).arg(header.size());
             if (row.size() > header.size())
                 message += QStringLiteral("; the last %1 are not read").arg(row.size() - header.size());
-            messages->append(message + u'.');
+            table.messages.append(message + u'.');
         }
         Card card;
         std::map<QString, AddressParts> addresses;
@@ -394,11 +671,14 @@ bool Read(const QByteArray& bytes, QList<Card>* cards, QStringList* messages)
         QList<std::tuple<Role, QString, CardValue>> pending;
         for (qsizetype i = 0; i < columns.size() && i < row.size(); ++i) {
             const QString& field = row[i];
-            if (field.isEmpty())
-                continue;
             const Column& column = columns[i];
+            if (field.isEmpty() || IsUnset(column.role, field))
+                continue;
             if (!column.known) {
-                unreadHasValue[i] = true;
+                if (field.trimmed().isEmpty())
+                    continue;
+                card.extras.append({keptLabel(i), field});
+                keptHasValue[i] = true;
                 continue;
             }
             const bool group = column.kind.contains(u' ');
@@ -429,6 +709,8 @@ bool Read(const QByteArray& bytes, QList<Card>* cards, QStringList* messages)
             case Role::Title: card.extras.append({QStringLiteral("Title"), field}); break;
             case Role::WebPage: card.extras.append({QStringLiteral("Web page"), field}); break;
             case Role::Birthday: card.extras.append({QStringLiteral("Birthday"), field}); break;
+            case Role::Anniversary: card.extras.append({QStringLiteral("Anniversary"), field}); break;
+            case Role::Gender: card.extras.append({QStringLiteral("Gender"), field}); break;
             case Role::BirthYear: birth[0] = field; break;
             case Role::BirthMonth: birth[1] = field; break;
             case Role::BirthDay: birth[2] = field; break;
@@ -493,18 +775,20 @@ bool Read(const QByteArray& bytes, QList<Card>* cards, QStringList* messages)
         }
         if (!birth.join(QString()).trimmed().isEmpty())
             card.extras.append({QStringLiteral("Birthday"), birth.join(u'-')});
-        cards->append(card);
+        table.cards.append(card);
     }
-    QStringList unread;
+    QStringList kept;
     for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (unreadHasValue[i])
-            unread.append(u'"' + header[i] + u'"');
+        if (keptHasValue[i])
+            kept.append(header[i]);
     }
-    if (!unread.isEmpty())
-        messages->append(QStringLiteral("Columns not read: %1.").arg(unread.join(QStringLiteral(", "))));
+    if (!kept.isEmpty())
+        table.messages.append(QStringLiteral("Columns without a field of their own, kept under their names: %1.")
+                                  .arg(ColumnList(kept)));
     if (unclosed)
-        messages->append(QStringLiteral("A quoted field is not closed; it runs to the end of the file."));
-    return true;
+        table.messages.append(QStringLiteral("A quoted field is not closed; it runs to the end of the file."));
+    table.ok = true;
+    return table;
 }
 
 QByteArray Write(const QList<ContactRecord>& records)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exchange/Card.h"
+#include "exchange/CsvColumns.h"
 #include "store/ContactRecord.h"
 
 #include <QByteArray>
@@ -11,6 +12,17 @@
 #include <QStringList>
 
 namespace Csv {
+
+/// What Read found in a file.
+struct Table {
+    /// False when the file is not a CSV file this program can read; error then says why,
+    /// or is empty when the text is not a table of columns at all.
+    bool ok = false;
+    QString error;
+    QList<Card> cards;
+    /// Lines about the file as a whole: rows of the wrong length, columns kept by their names.
+    QStringList messages;
+};
 
 /// The rows of CSV text, each a list of fields. A quoted field may hold the delimiter,
 /// doubled quotes and line breaks; a row ends at CR LF, LF or CR outside quotes. Lenient
@@ -22,12 +34,18 @@ QList<QStringList> Parse(const QString& text, QChar delimiter, bool* unclosed = 
 /// The field quoted for a CSV file: in quotes, each quote doubled.
 QString Quoted(const QString& field);
 
-/// The contacts of a CSV file, UTF-8 (with or without BOM) or Windows-1252, its columns
-/// known by the names on its first line: Thunderbird's, Google's (both forms), Outlook's and
-/// our own. Returns false, without cards, when the first line names no column that holds a
-/// name, a company or an e-mail address. Columns not read and rows of the wrong length are
-/// told in *messages.
-bool Read(const QByteArray& bytes, QList<Card>* cards, QStringList* messages);
+/// The contacts of a CSV file, UTF-8 (with or without BOM, or UTF-16 with one) or
+/// Windows-1252, its fields parted by commas, semicolons or tabs (whichever the first line
+/// reads best with, or a first line "sep=;"). Without columns, the columns are known by the
+/// names on the first line: Thunderbird's, Google's (both forms), our own, and Outlook's in
+/// English, German, French, Spanish, Italian, Dutch and Portuguese; with columns, the named
+/// columns fill their fields and no other column is read for a field. A column read for no
+/// field is kept with its name as the label of the card's extras. Outlook's values for
+/// nothing ("0/0/00" for no birthday, "Unspecified") are read as empty. Not ok, with the
+/// columns found in the error, when the first line names no column that holds a name, a
+/// company or an e-mail address, or lacks a column named in columns; fileName names the
+/// file in the error. Touches no file.
+Table Read(const QByteArray& bytes, const QString& fileName, const Columns& columns = {});
 
 /// The records in Thunderbird's columns and "Categories": UTF-8, CR LF, every field quoted.
 QByteArray Write(const QList<ContactRecord>& records);

@@ -20,11 +20,26 @@ QString Where(bool csv, qsizetype index)
     return csv ? QStringLiteral("Row %1").arg(index + 2) : QStringLiteral("Card %1").arg(index + 1);
 }
 
+// A card fitted into a record, with the card's own messages and what the fitting did to it
+// that the record alone would not tell.
+struct Fitted {
+    std::optional<ImportedContact> contact;
+    QStringList messages;
+};
+
+Fitted Fit(const Card& card, QStringList messages)
+{
+    if (const QString company = CardMapping::BusinessCompany(card.company); company != card.company)
+        messages.append(QStringLiteral("Company \"%1\" is \"%2\" in the Business field, where \"//\" parts the "
+                                       "company from the address").arg(card.company, company));
+    return {CardMapping::ToRecord(card), std::move(messages)};
+}
+
 }  // namespace
 
 namespace Interchange {
 
-ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
+ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName, const ReadOptions& options)
 {
     ReadResult result;
     // Looked at in place: trimmed() would copy the whole file.
@@ -35,10 +50,6 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
     QStringList messages;
     // Each card is parsed and fitted on its own, so parts of the file are read side by side.
     // A card's own messages are kept with what it gave.
-    struct Fitted {
-        std::optional<ImportedContact> contact;
-        QStringList messages;
-    };
     using Part = std::vector<Fitted>;
     std::vector<Part> parts;
     const bool vcard = VCard::LooksLikeVCard(bytes);
@@ -49,22 +60,26 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName)
             part.reserve(size_t(to - from));
             for (qsizetype i = from; i < to; ++i) {
                 Card card = VCard::Parse(cut, i);
-                part.push_back({CardMapping::ToRecord(card), std::move(card.messages)});
+                part.push_back(Fit(card, std::move(card.messages)));
             }
             return part;
         }, 64);
     } else {
-        QList<Card> cards;
-        if (!Csv::Read(bytes, &cards, &messages)) {
-            result.error = QStringLiteral("%1 is neither a vCard file nor a CSV file with column names this program knows.")
-                               .arg(fileName);
+        Csv::Table table = Csv::Read(bytes, fileName, options.csvColumns);
+        if (!table.ok) {
+            result.error = !table.error.isEmpty()
+                               ? table.error
+                               : QStringLiteral("%1 is neither a vCard file nor a CSV file with column names this program knows.")
+                                     .arg(fileName);
             return result;
         }
+        messages = std::move(table.messages);
+        const QList<Card>& cards = table.cards;
         parts = RunInParts<Part>(cards.size(), [&](qsizetype from, qsizetype to) {
             Part part;
             part.reserve(size_t(to - from));
             for (qsizetype i = from; i < to; ++i)
-                part.push_back({CardMapping::ToRecord(cards[i]), cards[i].messages});
+                part.push_back(Fit(cards[i], cards[i].messages));
             return part;
         }, 64);
     }

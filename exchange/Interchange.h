@@ -2,6 +2,7 @@
 #pragma once
 
 #include "card/VCardData.h"
+#include "exchange/CsvColumns.h"
 #include "store/ContactRecord.h"
 
 #include <QByteArray>
@@ -37,14 +38,23 @@ struct ReadResult {
     QString error;
 };
 
+/// How ReadContacts reads a file.
+struct ReadOptions {
+    /// The column of a CSV file for each field named (kro_phon_import --columns); empty: the
+    /// columns are known by their names. A vCard file is read the same either way.
+    Csv::Columns csvColumns;
+};
+
 namespace Interchange {
 
 /// Reads every contact of a vCard file (2.1, 3.0 or 4.0, one or many cards) or a CSV file
-/// (the columns of Thunderbird, Google, Outlook and our own export), told apart by their
-/// content; fileName only names the file in messages. Each contact is mapped to the record as
-/// described in CardMapping.h. Returns ok false with the error for an empty file, a file that
-/// is neither, or one that holds no contact; never throws.
-ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName);
+/// (the columns of Thunderbird, Google, Outlook and our own export, or those options name;
+/// see Csv::Read), told apart by their content; fileName only names the file in messages.
+/// Each contact is mapped to the record as described in CardMapping.h. Returns ok false with
+/// the error for an empty file, a file that is neither, a CSV file whose columns are not
+/// known (the error lists them) or lack one options name, or one that holds no contact;
+/// never throws.
+ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName, const ReadOptions& options = {});
 
 /// The records as one vCard file of version 3 or 4 (any other number is taken as 3): UTF-8,
 /// CR LF line ends, folded at 75 octets. Reading it back gives the same records byte for

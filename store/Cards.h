@@ -5,7 +5,9 @@
 // The table is kept in step with the contact table by triggers in plain SQL, whatever program
 // writes the file (the sqlite3 shell, an older version of this one): a deleted entry's card goes
 // with it, a renamed entry's card follows its key, and an insert under a key clears a card left
-// there. The record manager adds the table and its triggers at open where a file lacks them.
+// there. The record manager adds the table and its triggers at open where a file lacks them
+// (CardTable). Each call below is a record-manager call: one thread at a time, InUse while a
+// call of another thread is under way, FileNotOpen or NotStarted without an open file.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,10 @@ struct StoredCard {
     /// What the caller keeps of the record the card was last aligned with (opaque to the store).
     std::string aligned;
     /// Words the search finds the entry by beside its record's (names in their own script,
-    /// further numbers and e-mails); UTF-8.
+    /// further numbers and e-mails); UTF-8, parted by blanks, folded by the search as the
+    /// record's words are (SearchText::IndexWords). A number goes in as one word, "+33155550102"
+    /// or "+33-1-55-55-01-02": a word of digits and the signs numbers are written with is kept
+    /// as its digits, as the phone boxes are, and a number parted by blanks is found only by its parts.
     std::string words;
 };
 

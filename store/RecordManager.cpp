@@ -1,6 +1,7 @@
 // The record manager's calls on SQLite: one connection and a few prepared statements per open file.
 #include "store/RecordManager.h"
 
+#include "store/CardTable.h"
 #include "store/SearchIndex.h"
 
 #include <sqlite3.h>
@@ -57,6 +58,7 @@ struct OpenFile {
     sqlite3_stmt* update = nullptr;
     sqlite3_stmt* remove = nullptr;
     SearchIndex* search = nullptr;  // the full-text index, its statements on db
+    CardTable* cards = nullptr;     // the card behind each entry, its statements on db
     bool walking = false;  // walk has a row after the one Get Next returned last
     bool transaction = false;      // between BeginTransaction and its End or Abort
     bool transactionLost = false;  // a write of it failed: the transaction is given up
@@ -118,6 +120,9 @@ void CloseFile(OpenFile& f)
     if (f.search != nullptr)
         f.search->Finalize();
     delete f.search;
+    if (f.cards != nullptr)
+        f.cards->Finalize();
+    delete f.cards;
     sqlite3_close(f.db);
     f = OpenFile{};
 }
@@ -251,7 +256,10 @@ short Prepare(OpenFile& f)
             return rc == SQLITE_ERROR ? Btr::NotADataFile : StatusOf(rc);
     }
     f.search = new SearchIndex;
-    const int rc = f.search->Prepare(f.db);
+    f.cards = new CardTable;
+    int rc = f.search->Prepare(f.db);
+    if (rc == SQLITE_OK)
+        rc = f.cards->Prepare(f.db);
     if (rc != SQLITE_OK)
         return rc == SQLITE_ERROR ? Btr::NotADataFile : StatusOf(rc);
     return Btr::Success;
@@ -326,6 +334,9 @@ short OpenData(char* posBlock, const char* keyBuffer, short keyLength)
     // are noted as behind; the program builds the index at start-up (BuildSearchIndex).
     if (status == Btr::Success)
         status = StatusOf(SearchIndex::AddTo(f.db));
+    // And one written before the cards gets their table, empty: the entries' words stay as they are.
+    if (status == Btr::Success)
+        status = StatusOf(CardTable::AddTo(f.db));
     if (status == Btr::Success)
         status = Prepare(f);
     if (status != Btr::Success) {
@@ -833,6 +844,28 @@ short SearchEntries(const char* posBlock, const SearchText::Query& query, int li
     if (rc != SQLITE_OK && f->transaction)
         f->transactionLost = true;
     return StatusOf(rc);
+}
+
+short CardWrite(char* posBlock, const std::function<sqlite3_stmt*(CardTable& cards)>& bind)
+{
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
+    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    if (f == nullptr)
+        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+    return Write(*f, bind(*f->cards));
+}
+
+short CardRead(const char* posBlock, const std::function<int(CardTable& cards)>& read)
+{
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
+    const OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    if (f == nullptr)
+        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+    return StatusOf(read(*f->cards));
 }
 
 short WBtrvStop()

@@ -1,10 +1,13 @@
 // The full-text index's tables, its upkeep inside the record manager's transactions, and the search.
 #include "store/SearchIndex.h"
 
+#include "store/SqliteSteps.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -40,54 +43,17 @@ constexpr char kSchemaNames[] =
     "SELECT count(*) FROM sqlite_schema WHERE name IN ('kro_search_text', 'kro_search', 'kro_search_behind',"
     " 'kro_search_by_insert', 'kro_search_by_update', 'kro_search_by_delete')";
 
-int Exec(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
-// Steps a statement that returns no row and makes it ready again.
-int Run(sqlite3_stmt* s)
-{
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-void BindText(sqlite3_stmt* s, int i, const std::string& text)
-{
-    sqlite3_bind_text(s, i, text.data(), int(text.size()), SQLITE_STATIC);
-}
-
-void BindBlob(sqlite3_stmt* s, int i, const std::string& bytes)
-{
-    sqlite3_bind_blob(s, i, bytes.data(), int(bytes.size()), SQLITE_STATIC);
-}
-
-std::string ColumnBytes(sqlite3_stmt* s, int i)
-{
-    const void* p = sqlite3_column_blob(s, i);
-    return p == nullptr ? std::string() : std::string(static_cast<const char*>(p), size_t(sqlite3_column_bytes(s, i)));
-}
+using Sql::BindBlob;
+using Sql::BindText;
+using Sql::ColumnBytes;
+using Sql::Exec;
+using Sql::Run;
 
 }  // namespace
 
 int SearchIndex::AddTo(sqlite3* db)
 {
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, kSchemaNames, -1, &s, nullptr);
-    int found = 0;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
-        found = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    if (rc != SQLITE_ROW)
-        return rc;
-    if (found == 6)
-        return SQLITE_OK;
-    rc = Exec(db, (std::string("BEGIN IMMEDIATE; ") + kSchema + " COMMIT;").c_str());
-    if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0)
-        Exec(db, "ROLLBACK");
-    return rc;
+    return Sql::AddWhereMissing(db, kSchemaNames, 6, kSchema);
 }
 
 int SearchIndex::Prepare(sqlite3* db)
@@ -109,6 +75,7 @@ int SearchIndex::Prepare(sqlite3* db)
         {&m_dropWords, "INSERT INTO kro_search (kro_search, rowid, words) VALUES ('delete', ?1, ?2)"},
         {&m_dropRow, "DELETE FROM kro_search_text WHERE id = ?1"},
         {&m_record, "SELECT rec FROM contact WHERE key = ?1"},
+        {&m_cardWords, "SELECT words FROM kro_card WHERE key = ?1"},
         {&m_addRow, "INSERT INTO kro_search_text (key, words) VALUES (?1, ?2)"},
         {&m_addWords, "INSERT INTO kro_search (rowid, words) VALUES (?1, ?2)"},
         {&m_match, "SELECT rowid FROM kro_search WHERE kro_search MATCH ?1"},
@@ -130,8 +97,8 @@ int SearchIndex::Prepare(sqlite3* db)
 void SearchIndex::Finalize()
 {
     for (sqlite3_stmt** s :
-         {&m_behind, &m_forget, &m_oldWords, &m_dropWords, &m_dropRow, &m_record, &m_addRow, &m_addWords, &m_match,
-          &m_lastId, &m_keyOf, &m_inKeyOrder, &m_noteAdded, &m_unnoteAdded, &m_noteDropped}) {
+         {&m_behind, &m_forget, &m_oldWords, &m_dropWords, &m_dropRow, &m_record, &m_cardWords, &m_addRow, &m_addWords,
+          &m_match, &m_lastId, &m_keyOf, &m_inKeyOrder, &m_noteAdded, &m_unnoteAdded, &m_noteDropped}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -169,7 +136,16 @@ int SearchIndex::Refresh(const std::string& key)
     int rc = sqlite3_step(m_record);
     if (rc == SQLITE_ROW && sqlite3_column_bytes(m_record, 0) == kRecordSize) {
         present = true;
-        words = SearchText::IndexWords(static_cast<const char*>(sqlite3_column_blob(m_record, 0)));
+        // With the words of its card, when it has one.
+        BindBlob(m_cardWords, 1, key);
+        const int card = sqlite3_step(m_cardWords);
+        const std::string cardWords = card == SQLITE_ROW ? ColumnBytes(m_cardWords, 0) : std::string();
+        sqlite3_reset(m_cardWords);
+        if (card != SQLITE_ROW && card != SQLITE_DONE) {
+            sqlite3_reset(m_record);
+            return card;
+        }
+        words = SearchText::IndexWords(static_cast<const char*>(sqlite3_column_blob(m_record, 0)), cardWords);
     }
     sqlite3_reset(m_record);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -231,13 +207,19 @@ int SearchIndex::Rebuild()
     int rc = Exec(m_db, "DELETE FROM kro_search_text");
     sqlite3_stmt* walk = nullptr;
     if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(m_db, "SELECT key, rec FROM contact ORDER BY key", -1, &walk, nullptr);
+        rc = sqlite3_prepare_v2(m_db,
+                                "SELECT c.key, c.rec, k.words FROM contact c LEFT JOIN kro_card k ON k.key = c.key"
+                                " ORDER BY c.key",
+                                -1, &walk, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(walk)) == SQLITE_ROW) {
         if (sqlite3_column_bytes(walk, 1) != kRecordSize) {
             rc = SQLITE_CORRUPT;
             break;
         }
-        const std::string words = SearchText::IndexWords(static_cast<const char*>(sqlite3_column_blob(walk, 1)));
+        const auto* cardWords = reinterpret_cast<const char*>(sqlite3_column_text(walk, 2));
+        const std::string words = SearchText::IndexWords(
+            static_cast<const char*>(sqlite3_column_blob(walk, 1)),
+            cardWords == nullptr ? std::string_view() : std::string_view(cardWords, size_t(sqlite3_column_bytes(walk, 2))));
         sqlite3_bind_blob(m_addRow, 1, sqlite3_column_blob(walk, 0), sqlite3_column_bytes(walk, 0), SQLITE_STATIC);
         BindText(m_addRow, 2, words);
         rc = Run(m_addRow);

@@ -1,5 +1,6 @@
-// The full-text index in the data file: an FTS5 trigram index over each entry's folded words,
-// kept in step with the contact table by the record manager's own writes.
+// The full-text index in the data file: an FTS5 trigram index over each entry's folded words
+// (its record's and its card's, CardTable), kept in step with the contact table by the record
+// manager's own writes.
 //
 // Triggers in plain SQL note the key of every entry that is inserted, changed or deleted, by
 // whatever program writes the file (the sqlite3 shell, an older version of this one); the
@@ -24,8 +25,8 @@ public:
     /// are then noted as behind, at once, for KeepInStep to bring in. Returns SQLite's result code.
     static int AddTo(sqlite3* db);
 
-    /// Prepares the statements of the index on db, which has the index (AddTo). Returns
-    /// SQLite's result code.
+    /// Prepares the statements of the index on db, which has the index and the card table
+    /// (AddTo, CardTable::AddTo). Returns SQLite's result code.
     int Prepare(sqlite3* db);
     /// Finalizes the statements; the connection stays the caller's.
     void Finalize();
@@ -64,6 +65,7 @@ private:
     sqlite3_stmt* m_dropWords = nullptr;   // takes its words out of the trigram index
     sqlite3_stmt* m_dropRow = nullptr;     // and its row out of the words table
     sqlite3_stmt* m_record = nullptr;      // the entry of a key
+    sqlite3_stmt* m_cardWords = nullptr;   // the words of its card (CardTable)
     sqlite3_stmt* m_addRow = nullptr;      // an entry's words into the words table
     sqlite3_stmt* m_addWords = nullptr;    // and into the trigram index
     sqlite3_stmt* m_match = nullptr;       // the rows whose words match

@@ -145,7 +145,7 @@ QString Fold(QStringView text)
     return out;
 }
 
-std::string IndexWords(const char* record)
+std::string IndexWords(const char* record, std::string_view cardWords)
 {
     std::string out = " ";
     out.reserve(400);
@@ -166,6 +166,18 @@ std::string IndexWords(const char* record)
     for (const Field f : {Field::Phone1, Field::Phone2, Field::Fax}) {
         const FieldLayout l = LayoutOf(f);
         AppendDigits(out, record + l.offset, l.length);
+    }
+    // The card's words as the record's; its numbers by their digits, as the phone boxes are,
+    // so that a number is found however it is typed.
+    if (!cardWords.empty()) {
+        const QString folded = Fold(QString::fromUtf8(cardWords.data(), qsizetype(cardWords.size())));
+        for (const QStringView word : QStringView(folded).split(u' ', Qt::SkipEmptyParts)) {
+            const QByteArray bytes = word.toUtf8();
+            if (IsPhoneWord(word))
+                AppendDigits(out, bytes.constData(), int(bytes.size()));
+            else
+                out.append(bytes.constData(), size_t(bytes.size())).push_back(' ');
+        }
     }
     // Each word once: a typed word never holds a blank, so it occurs in the entry exactly
     // when it occurs in one of its words, however often that word is repeated. Two blanks go

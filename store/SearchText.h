@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace SearchText {
@@ -19,7 +20,11 @@ QString Fold(QStringView text);
 /// and business address, home address, class, e-mail and notes, folded and parted at blanks,
 /// then the digits alone of each phone and fax number; each word once, in the order it first
 /// comes, with two blanks before it, so that a word's beginning can be searched for.
-std::string IndexWords(const char* record);
+/// cardWords (UTF-8, words parted by blanks: the words an entry's card adds, Cards.h) come
+/// after the record's, folded alike; a word made of digits and the signs phone numbers are
+/// written with is kept as its digits alone, as the record's numbers are. Without them the
+/// words are the record's alone.
+std::string IndexWords(const char* record, std::string_view cardWords = {});
 
 /// The index query of a typed search. Every typed word must occur in the entry's words: a word
 /// of three characters and more anywhere, a shorter one at the beginning of a word. A word

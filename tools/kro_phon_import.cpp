@@ -1,6 +1,7 @@
-// kro_phon_import DIR FILE... [--replace|--skip] [--dry-run] [--report FILE]: takes the
-// contacts of vCard and CSV files into the phone book in DIR, all or nothing, and files them
-// in its lists.
+// kro_phon_import DIR FILE... [--replace|--skip] [--dry-run] [--report FILE] [--columns MAP]:
+// takes the contacts of vCard and CSV files into the phone book in DIR, all or nothing, and
+// files them in its lists.
+#include "exchange/CsvColumns.h"
 #include "exchange/Interchange.h"
 #include "exchange/PhoneBookTransfer.h"
 #include "store/NameLists.h"
@@ -37,8 +38,9 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Takes the contacts of vCard (2.1, 3.0, 4.0) and CSV files (Thunderbird, Google, Outlook)\n"
-        "into the phone book in DIR, and prints what it did."));
+        "Takes the contacts of vCard (2.1, 3.0, 4.0) and CSV files (Thunderbird, Google, Outlook in\n"
+        "English, German, French, Spanish, Italian, Dutch, Portuguese, or any columns --columns\n"
+        "names) into the phone book in DIR, and prints what it did."));
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("The phone book's directory."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The files to import."), QStringLiteral("FILE..."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
@@ -51,7 +53,14 @@ int main(int argc, char* argv[])
     const QCommandLineOption reportFile(QStringLiteral("report"),
                                         QStringLiteral("Writes the whole report to FILE (replaced whole)."),
                                         QStringLiteral("FILE"));
-    parser.addOptions({help, replace, skip, dryRun, reportFile});
+    const QCommandLineOption columns(
+        QStringLiteral("columns"),
+        QStringLiteral("The column of the CSV files for each field, by the names on their first line: "
+                       "last=Nachname,first=Vorname,phone1=Telefon (fields: last, first, company, business, home, "
+                       "class, phone1, phone2, fax, email, notes; a column name with a comma in double quotes). "
+                       "The other columns go to the notes under their names."),
+        QStringLiteral("MAP"));
+    parser.addOptions({help, replace, skip, dryRun, reportFile, columns});
 
     if (const int exit = ParseToolCommandLine(parser, help, kTool, kExitCodes); exit >= 0)
         return exit;
@@ -64,6 +73,12 @@ int main(int argc, char* argv[])
     if (parser.isSet(reportFile) && parser.value(reportFile).isEmpty())
         return ToolUsageError(parser, kTool, QStringLiteral("expected a FILE after --report."), kExitCodes);
     const QString dir = args.takeFirst();
+    ReadOptions readOptions;
+    if (parser.isSet(columns)) {
+        QString error;
+        if (!Csv::ParseColumns(parser.value(columns), &readOptions.csvColumns, &error))
+            return ToolUsageError(parser, kTool, error, kExitCodes);
+    }
 
     // The files are read before the phone book is opened: a file that cannot be read changes
     // nothing, and the phone book is held for the import only.
@@ -76,7 +91,7 @@ int main(int argc, char* argv[])
             return kExitFile;
         }
         const QString name = QFileInfo(path).fileName();
-        files.append({name, Interchange::ReadContacts(bytes, name)});
+        files.append({name, Interchange::ReadContacts(bytes, name, readOptions)});
     }
 
     if (const int opened = OpenToolPhoneBook(dir, kTool); opened != kExitDone)

@@ -222,8 +222,8 @@ private Q_SLOTS:
                            "home=1-2-3 Shibuya|Tokyo 150-0002|Japan", "class=Friends", "fax=+81 3 5555 0101",
                            "email=kenji@example.jp",
                            "notes=Tea ceremony|Mobile: +81 90 5555 0100|E-mail: kenji2@example.jp|"
-                           "E-mail: kenji@corp.example.jp|Birthday: 1985-02-03|Title: Designer"}
-            << QStringList{"Columns not read: \"Hobby\"."};
+                           "E-mail: kenji@corp.example.jp|Birthday: 1985-02-03|Hobby: Go|Title: Designer"}
+            << QStringList{"Columns without a field of their own, kept under their names: \"Hobby\"."};
         QTest::newRow("Google CSV, newer columns, BOM") << "google-new.csv" << 1 << 0
             << QStringList{"last=O'Brien", "first=Liam", "business=Harbour Ltd//5 Quay St|Galway H91|Ireland",
                            "class=Sailing", "phone1=+353 1 555 0100", "email=liam@harbour.example",
@@ -236,7 +236,7 @@ private Q_SLOTS:
                            QStringLiteral(u"notes=Préfère le téléphone €|Fax: +33 4 55 55 00 01|Work phone: +33 4 55 55 00 00|"
                                           u"Work phone: +33 4 55 55 00 09|Mobile: +33 6 55 55 00 02|Categories: VIP, Lyon|"
                                           u"Name prefix: Ms.|Department: Ventes|Title: Directrice")}
-            << QStringList{"Columns not read: \"Sensitivity\"."};
+            << QStringList{};
     }
     void exports()
     {

@@ -225,7 +225,9 @@ print(json.dumps(out))
         QTest::newRow("plain text") << QByteArray("Dear Anna,\nhow are you?\n") << false
                                     << "file is neither a vCard file nor a CSV file with column names this program knows.";
         QTest::newRow("a CSV without known columns") << QByteArray("a,b,c\r\n1,2,3\r\n") << false
-                                    << "file is neither a vCard file nor a CSV file with column names this program knows.";
+                                    << "file is a CSV file whose columns this program does not know: \"a\", \"b\", \"c\". "
+                                       "kro_phon_import reads it with --columns, which names the column of each field "
+                                       "(for example --columns last=Nachname,first=Vorname,phone1=Telefon).";
         QTest::newRow("a card without any name") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555\r\nEND:VCARD\r\n")
                                                  << false << "file holds no contact that could be read.";
         QTest::newRow("a card without any name among others") << card + end + "BEGIN:VCARD\r\nTEL:555\r\n" + end
@@ -245,7 +247,7 @@ print(json.dumps(out))
                                           << true << "Card 1 (Smith, Anna): PHOTO skipped (binary data or a link)";
         QTest::newRow("a card of a megabyte") << card + "NOTE:" + QByteArray(1 << 20, 'n') + "\r\n" + end << true << "";
         QTest::newRow("a CSV with unknown columns") << QByteArray("Last Name,Shoe Size\r\nSmith,42\r\n") << true
-                                                    << "Columns not read: \"Shoe Size\".";
+                                                    << "Columns without a field of their own, kept under their names: \"Shoe Size\".";
         QTest::newRow("a ragged row") << QByteArray("Last Name,First Name\r\nSmith,Anna,extra,more\r\nJones\r\n") << true
                                       << "Row 2 has 4 fields, the first line 2; the last 2 are not read.";
         QTest::newRow("a CSV of the header only") << QByteArray("Last Name,First Name\r\n") << false

@@ -7,6 +7,7 @@
 #include "store/RecordManager.h"
 #include "store/SearchText.h"
 #include "store/Store.h"
+#include "tests/support/DataFileSql.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 
@@ -74,51 +75,6 @@ short Get(const ContactRecord& record)
 {
     KeyBuffer = record.Key();
     return CallDataFile(Btr::GetEqual);
-}
-
-// Runs sql on the closed data file through a connection of its own, as the sqlite3 shell would.
-bool RunSql(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
-           && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok)
-        qWarning("%s", sqlite3_errmsg(db));
-    sqlite3_close(db);
-    return ok;
-}
-
-// Every entry of the closed data file has its words in the index, as they are now, and the
-// index holds nothing else; the trigram index agrees with its words, and nothing is behind.
-QString IndexDisagreement(const QString& path)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-        return QStringLiteral("cannot open");
-    QString fault;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT c.rec, t.words FROM contact c LEFT JOIN kro_search_text t ON t.key = c.key"
-                       " UNION ALL SELECT NULL, words FROM kro_search_text WHERE key NOT IN (SELECT key FROM contact)",
-                       -1, &s, nullptr);
-    while (fault.isEmpty() && sqlite3_step(s) == SQLITE_ROW) {
-        const auto* rec = static_cast<const char*>(sqlite3_column_blob(s, 0));
-        const auto* words = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        if (rec == nullptr)
-            fault = QStringLiteral("words of no entry: ") + QString::fromUtf8(words);
-        else if (words == nullptr || SearchText::IndexWords(rec) != words)
-            fault = QStringLiteral("entry without its words: ") + QString::fromLatin1(rec, 60);
-    }
-    sqlite3_finalize(s);
-    if (fault.isEmpty() && sqlite3_exec(db, "INSERT INTO kro_search (kro_search) VALUES ('integrity-check')",
-                                        nullptr, nullptr, nullptr) != SQLITE_OK)
-        fault = QStringLiteral("trigram index: ") + QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM kro_search_behind", -1, &s, nullptr);
-    if (fault.isEmpty() && (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_int(s, 0) != 0))
-        fault = QStringLiteral("entries behind");
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return fault;
 }
 
 // The data file as a version of the program before the index wrote it.
@@ -405,20 +361,7 @@ private Q_SLOTS:
             QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
             sqlite3_close(db);
         }
-        const auto rows = [this] {
-            QList<QByteArray> all;
-            sqlite3* db = nullptr;
-            sqlite3_open(QFile::encodeName(m_path).constData(), &db);
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db, "SELECT rowid, rec FROM contact ORDER BY rowid", -1, &s, nullptr);
-            while (sqlite3_step(s) == SQLITE_ROW)
-                all.append(QByteArray::number(sqlite3_column_int64(s, 0)) + ':'
-                           + QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 1)), sqlite3_column_bytes(s, 1)));
-            sqlite3_finalize(s);
-            sqlite3_close(db);
-            return all;
-        };
-        const QList<QByteArray> before = rows();
+        const QList<QByteArray> before = ContactRows(m_path);
         QCOMPARE(before.size(), entries);
 
         QVERIFY(OpenDataFile());
@@ -431,7 +374,7 @@ private Q_SLOTS:
         CloseDataFile();
         QCOMPARE(IndexDisagreement(m_path), QString());
         // Every record as it was, in its row.
-        QCOMPARE(rows(), before);
+        QCOMPARE(ContactRows(m_path), before);
     }
 
     void crashLeavesIndexInStep()

@@ -76,6 +76,9 @@ const QStringList kContacts[] = {
     {"Brown", "bo", "//", "", "Chess & Go"},
 };
 
+// A CSV file of columns no export names, as a user's own table has them.
+const QByteArray kOddCsv = "Kunde;Rufname;Tel;Ort\r\nMeier;Hans;030 1234;Berlin\r\n";
+
 }  // namespace
 
 class TestTransferTools : public QObject {
@@ -288,6 +291,23 @@ private Q_SLOTS:
         QVERIFY(r.out.contains("Smith") && r.out.contains("Ødegaard"));
     }
 
+    // --columns names the columns of a CSV file no export writes; the others go to the notes.
+    void namedColumns()
+    {
+        const QString file = Path(QStringLiteral("odd.csv"));
+        QVERIFY(Write(file, kOddCsv));
+        const Run r = RunTool(QStringLiteral("kro_phon_import"),
+                              {m_book, file, QStringLiteral("--columns"), QStringLiteral("last=Kunde,first=Rufname,phone1=Tel")});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QVERIFY2(r.out.startsWith("1 taken, 0 replaced, 0 skipped.\n"), r.out.constData());
+        QVERIFY(Open(m_book));
+        KeyBuffer = MakeKey(QStringLiteral("Meier"), QStringLiteral("Hans"));
+        QCOMPARE(CallDataFile(Btr::GetEqual), Btr::Success);
+        QCOMPARE(RecordBuffer.Trimmed(Field::Phone1), QStringLiteral("030 1234"));
+        QCOMPARE(RecordBuffer.Trimmed(Field::Notes), QStringLiteral("Ort: Berlin"));
+        CloseDataFile();
+    }
+
     void commandLines_data()
     {
         QTest::addColumn<QString>("tool");
@@ -315,6 +335,12 @@ private Q_SLOTS:
         QTest::newRow("import: --help") << im << QStringList{"--help"} << 0 << QByteArray();
         QTest::newRow("import: FILE missing") << im << QStringList{"BOOK", "CARD", "NONE"} << 2 << QByteArray("Cannot read");
         QTest::newRow("import: FILE not contacts") << im << QStringList{"BOOK", "CARD", "JUNK"} << 2 << QByteArray("Nothing was imported: junk.txt");
+        QTest::newRow("import: CSV columns not known") << im << QStringList{"BOOK", "ODD"} << 2
+                                                       << QByteArray("columns this program does not know: \"Kunde\"");
+        QTest::newRow("import: --columns, a field unknown") << im << QStringList{"BOOK", "ODD", "--columns", "phone3=Tel"} << 1
+                                                            << QByteArray("\"phone3\" is not a field");
+        QTest::newRow("import: --columns, a column missing") << im << QStringList{"BOOK", "ODD", "--columns", "last=Name"} << 2
+                                                             << QByteArray("odd.csv has no column \"Name\"");
         QTest::newRow("import: no phone book") << im << QStringList{"EMPTY", "CARD"} << 4 << QByteArray("holds no phone book");
         QTest::newRow("import: data file not ours") << im << QStringList{"JUNKBOOK", "CARD"} << 4 << QByteArray("not a data file");
     }
@@ -329,7 +355,9 @@ private Q_SLOTS:
         QVERIFY(Write(Path(QStringLiteral("junkbook/Kro_Phon.dta")), QByteArray(4096, 'x')));
         QVERIFY(Write(Path(QStringLiteral("card.vcf")), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zed;Al;;;\r\nFN:Al Zed\r\nEND:VCARD\r\n"));
         QVERIFY(Write(Path(QStringLiteral("junk.txt")), "just some words\n"));
+        QVERIFY(Write(Path(QStringLiteral("odd.csv")), kOddCsv));
         const QMap<QString, QString> paths = {{"BOOK", m_book},
+                                              {"ODD", Path(QStringLiteral("odd.csv"))},
                                               {"EMPTY", Path(QStringLiteral("empty"))},
                                               {"JUNKBOOK", Path(QStringLiteral("junkbook"))},
                                               {"CARD", Path(QStringLiteral("card.vcf"))},
