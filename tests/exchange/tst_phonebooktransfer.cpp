@@ -540,9 +540,9 @@ private Q_SLOTS:
         QVERIFY(OpenDataFile());
     }
 
-    // An import small enough to stay in the data file's cache until its End fails only there,
-    // while its entries are being filed: the lists filed meanwhile, a new class heading
-    // included, are put back as they were.
+    // An import small enough to stay in the data file's cache until its End (150 entries with
+    // their cards; 300 no longer do) fails only there, while its entries are being filed: the
+    // lists filed meanwhile, a new class heading included, are put back as they were.
     void fullDiskAtTheEndKeepsTheLists()
     {
         CloseDataFile();
@@ -552,7 +552,7 @@ private Q_SLOTS:
         QVERIFY(MakeBook(disk.Path()));
         QVERIFY(disk.Fill());
         const auto lines = LinesOfLists(*m_lists);
-        const ImportReport report = Import({Many(300)}, *m_lists, {});
+        const ImportReport report = Import({Many(150)}, *m_lists, {});
         QVERIFY(!report.ok);
         QVERIFY2(report.error.startsWith(QStringLiteral("the data file could not take the import")), qPrintable(report.error));
         QVERIFY(report.newClasses.isEmpty() && report.taken.isEmpty());

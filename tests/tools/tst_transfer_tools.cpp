@@ -299,7 +299,7 @@ private Q_SLOTS:
         const Run r = RunTool(QStringLiteral("kro_phon_import"),
                               {m_book, file, QStringLiteral("--columns"), QStringLiteral("last=Kunde,first=Rufname,phone1=Tel")});
         QVERIFY2(r.code == 0, r.err.constData());
-        QVERIFY2(r.out.startsWith("1 taken, 0 replaced, 0 skipped.\n"), r.out.constData());
+        QVERIFY2(r.out.startsWith("1 taken, 0 merged, 0 replaced, 0 skipped.\n"), r.out.constData());
         QVERIFY(Open(m_book));
         KeyBuffer = MakeKey(QStringLiteral("Meier"), QStringLiteral("Hans"));
         QCOMPARE(CallDataFile(Btr::GetEqual), Btr::Success);
