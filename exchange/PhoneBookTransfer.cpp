@@ -286,13 +286,15 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
 
     // Nothing of a given-up import stays: not in the file, not in the report's counts.
     const auto giveUp = [&](const QString& why, short status, bool abort = true) {
+        // A full or failing disk is the file's, not the contact's the call was about.
+        const QString system = status == Btr::IoError ? DataFileSystemError() : QString();
         if (abort && !options.dryRun)
             CallDataFile(Btr::AbortTransaction);
         ForgetCurrentRecord();
         ImportReport failed;
         failed.dryRun = options.dryRun;
         failed.ok = false;
-        failed.error = why + QStringLiteral(" (") + StatusText(status) + u')';
+        failed.error = !system.isEmpty() ? system : why + QStringLiteral(" (") + StatusText(status) + u')';
         failed.fileMessages = report.fileMessages;
         return failed;
     };

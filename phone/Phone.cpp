@@ -77,7 +77,11 @@ void Phone::Form_Load()
     // Lists that missed the last run's changes get them at once, with a word on the status line.
     std::optional<NameLists::Rebuilt> rebuilt;
     if (Lists.BehindDataFile())
-        rebuilt = Lists.RebuildLists();
+        rebuilt = Lists.RebuildLists(NameLists::NewClasses::Headed);
+    if (rebuilt) {
+        for (const QByteArray& category : rebuilt->addedHeadings)
+            AddToCombo(Cp1252::Decode(category));
+    }
     // A book written before the search index, or changed by another program, gets its
     // index brought into step here, under the same hourglass.
     const short indexed = ContactSearch::BuildIndexWhenBehind();
@@ -105,9 +109,11 @@ void Phone::Form_Unload()
 {
     if (std::exchange(m_unloaded, true))
         return;
-    CloseDataFile();
+    // The lists first: the data file records that they are written (SaveLists).
     QString error;
-    if (!Lists.SaveLists(&error))
+    const bool saved = Lists.SaveLists(&error);
+    CloseDataFile();
+    if (!saved)
         MsgBox(QStringLiteral("The lists could not be saved; their files keep the lists as they were:\r") + error);
 }
 

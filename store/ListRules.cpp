@@ -151,6 +151,14 @@ std::vector<int> HeadingRows(const Lines& lines)
     return rows;
 }
 
+int NewClassHeadingRow(const Lines& lines, QByteArrayView heading)
+{
+    qsizetype j = 0;
+    while (j < lines.size() && (Compare(lines[j], heading) < 0 || IsEntryLine(lines[j])))
+        ++j;
+    return int(j);
+}
+
 Placement PlaceInNames(const Lines& lines, const std::vector<int>& headingRows, QByteArrayView line,
                        QByteArrayView heading)
 {

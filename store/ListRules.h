@@ -87,6 +87,11 @@ Placement PlaceInCompany(const Lines& lines, const std::vector<int>& headingRows
 /// The positions of the heading lines, ascending.
 std::vector<int> HeadingRows(const Lines& lines);
 
+/// The row at which a new category's heading (its Windows-1252 bytes) goes in the Class list's
+/// lines: before the first heading that is not less in plain character-code order, after the
+/// entry lines of the one before it.
+int NewClassHeadingRow(const Lines& lines, QByteArrayView heading);
+
 /// The keys an entry line may stand for, the likeliest first: the line's name text (after the
 /// company and ": " in the Company list) split into last and first name at a ", ", each padded
 /// to 30 bytes. A last name that holds ", " itself ("Smith, Jr.") and a company that holds

@@ -11,7 +11,6 @@
 #include "store/Threads.h"
 #include "store/WholeFile.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -82,6 +81,25 @@ struct Reading {
 std::mutex g_prefetchMutex;
 std::unique_ptr<Reading> g_prefetched;
 
+// How the side files stand against the open data file's entries.
+enum class Step { InStep, Behind, Unknown };
+
+Step StepOfSideFiles()
+{
+    std::int64_t changes = 0;
+    std::int64_t listsAt = -1;
+    if (ListsMark(PosBlock, &changes, &listsAt) != Btr::Success)
+        return Step::Unknown;
+    if (listsAt != changes)
+        return Step::Behind;
+    // A side file gone from a book whose entries have changed: the lines it held are missing.
+    for (int k = 0; k < 3 && changes > 0; ++k) {
+        if (!QFileInfo::exists(NameLists::SideFilePath(k)))
+            return Step::Behind;
+    }
+    return Step::InStep;
+}
+
 }  // namespace
 
 void NameLists::Prefetch()
@@ -115,6 +133,7 @@ bool NameLists::LoadLists(QString* error)
         Out[size_t(k)].SetLines(std::move(file.lines), std::move(file.headingRows));
     }
     ClassHeadings = std::move(reading->files[kClassList].unmarked);
+    m_inStep = StepOfSideFiles() == Step::InStep;
     if (!failed.isEmpty() && error != nullptr)
         *error = failed.join(u'\r');
     return failed.isEmpty();
@@ -122,27 +141,13 @@ bool NameLists::LoadLists(QString* error)
 
 bool NameLists::BehindDataFile() const
 {
-    // The file system stamps a file from a clock that runs up to a tick (some milliseconds)
-    // behind the one the change is timed by: side files written right after a change (a save,
-    // then Exit; an import) may carry a time before it.
-    constexpr std::int64_t kClockSlackMs = 100;
-    std::int64_t changed = 0;
-    if (LastChange(PosBlock, &changed) != Btr::Success || changed == 0)
-        return false;
-    for (int k = 0; k < 3; ++k) {
-        const QFileInfo info(SideFilePath(k));
-        if (info.exists() && info.lastModified().toMSecsSinceEpoch() + kClockSlackMs < changed)
-            return true;
-    }
-    return false;
+    return StepOfSideFiles() == Step::Behind;
 }
 
 bool NameLists::SaveLists(QString* error)
 {
-    if (!ListsChanged)
-        return true;
     QStringList failed;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3 && ListsChanged; ++k) {
         if (m_unreadable[size_t(k)])
             continue;
         const QString path = SideFilePath(k);
@@ -150,9 +155,19 @@ bool NameLists::SaveLists(QString* error)
         if (!ReplaceWholeFile(path, FormatSideFile(Out[size_t(k)].AllLines()), &reason))
             failed.append(QStringLiteral("%1: %2").arg(path, reason));
     }
-    if (!failed.isEmpty() && error != nullptr)
-        *error = failed.join(u'\r');
-    return failed.isEmpty();
+    if (!failed.isEmpty()) {
+        if (error != nullptr)
+            *error = failed.join(u'\r');
+        return false;
+    }
+    // The mark goes in after the files: a crash or a full disk between the two leaves lists
+    // that pass for behind and are rebuilt, never lists that pass for current and are not.
+    const bool allOnFile = std::find(m_unreadable.begin(), m_unreadable.end(), true) == m_unreadable.end();
+    std::int64_t changes = 0;
+    std::int64_t listsAt = -1;
+    if (m_inStep && allOnFile && ListsMark(PosBlock, &changes, &listsAt) == Btr::Success && listsAt != changes)
+        MarkListsWritten(PosBlock);
+    return true;
 }
 
 void NameLists::AddToLists(const ContactRecord& record)
@@ -194,9 +209,7 @@ void NameLists::AddAllToLists(const std::vector<ContactRecord>& records)
 int NameLists::AddClassHeading(const QByteArray& heading)
 {
     NameListModel& classes = Out[kClassList];
-    int j = 0;
-    while (j < classes.Count() && (Compare(classes.Line(j), heading) < 0 || IsEntryLine(classes.Line(j))))
-        ++j;
+    const int j = NewClassHeadingRow(classes.AllLines(), heading);
     classes.Insert(j, heading);
     ListsChanged = true;
     return j;
@@ -247,13 +260,28 @@ QString NameLists::Rebuilt::StoppedText() const
     return text + QStringLiteral(": the data file is damaged (%1).\rThe lists are kept as they were.").arg(StatusText(status));
 }
 
-NameLists::Rebuilt NameLists::RebuildLists()
+NameLists::Rebuilt NameLists::RebuildLists(NewClasses newClasses)
 {
     // The lists are rebuilt in one piece; the views see them again only when it is done.
     std::array<Lines, 3> old;
     for (size_t k = 0; k < 3; ++k)
         old[k] = Out[k].BeginReplace();
     ReindexedLists reindexed = ReindexLists(old, NameListModel::kSpareLines);
+    Lines added;
+    if (newClasses == NewClasses::Headed && reindexed.status == Btr::EndOfFile && !reindexed.unheadedClasses.empty()) {
+        // The headings go in as an import adds them, among the lines as they were, and the
+        // entries are filed again under them: a second reading, only when a class lacked one.
+        std::array<Lines, 3> headed = old;
+        for (const QByteArray& heading : reindexed.unheadedClasses) {
+            // A class that looks like an entry line would be taken for one and left out again.
+            if (IsEntryLine(heading))
+                continue;
+            headed[kClassList].insert(NewClassHeadingRow(headed[kClassList], heading), heading);
+            added.append(heading);
+        }
+        if (!added.isEmpty())
+            reindexed = ReindexLists(headed, NameListModel::kSpareLines);
+    }
     Rebuilt rebuilt;
     rebuilt.filed = reindexed.read;
     Status = rebuilt.status = reindexed.status;
@@ -269,10 +297,15 @@ NameLists::Rebuilt NameLists::RebuildLists()
     // The filing threads freed what they built in their own heaps.
     GiveBackFreedMemory();
     // Every list now holds every entry of the file, whatever its side file held, and the
-    // files that could not be read get the rebuilt lists at exit.
-    const bool repaired = std::find(m_unreadable.begin(), m_unreadable.end(), true) != m_unreadable.end();
+    // files that could not be read, or are missing, get the rebuilt lists at exit.
+    bool repaired = std::find(m_unreadable.begin(), m_unreadable.end(), true) != m_unreadable.end();
+    for (int k = 0; k < 3; ++k)
+        repaired = repaired || !QFileInfo::exists(SideFilePath(k));
     m_unreadable = {};
+    m_inStep = true;
+    rebuilt.addedHeadings = std::move(added);
     // Removing the old entry lines is a change too, even when the file holds no record.
-    ListsChanged = ListsChanged || reindexed.removedEntries || repaired || rebuilt.filed > 0;
+    ListsChanged = ListsChanged || reindexed.removedEntries || repaired || rebuilt.filed > 0
+                || !rebuilt.addedHeadings.isEmpty();
     return rebuilt;
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -27,18 +28,35 @@ constexpr char kSchema[] =
     " key BLOB GENERATED ALWAYS AS (substr(rec, 1, 60)) VIRTUAL);"
     "CREATE UNIQUE INDEX contact_key ON contact (key);";
 
-// When the entries last changed, kept by triggers in the transaction of each change, so that
-// lists written before it are known to be behind (a crash kept them from being written).
-// Added to a data file that lacks it when the file is first opened by this version.
+// How many times the entries have changed, counted by triggers in the transaction of each
+// change, whatever program makes it (the sqlite3 shell, an older version of this one); and the
+// count the name lists were last written at, which the program records once their files are
+// written. Lists whose count is not the entries' missed a change (a crash, a kill or a full
+// disk kept them from being written) and are rebuilt; no clock is asked, so a change made a
+// millisecond after the lists were written is seen like any other. The time of the last change
+// (at) is what earlier versions dated their lists by; it is kept for them. A file that lacks
+// any of it gets it when it is opened by this version: its lists' count is unknown (null) and
+// they are rebuilt once, except in a new file, whose lists are its new book's.
 constexpr char kChangeSchema[] =
-    "CREATE TABLE IF NOT EXISTS kro_change (at INTEGER NOT NULL);"
-    "INSERT INTO kro_change SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM kro_change);"
+    "CREATE TABLE IF NOT EXISTS kro_change (at INTEGER NOT NULL, changes INTEGER NOT NULL DEFAULT 0);"
+    "INSERT INTO kro_change (at) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM kro_change);"
     "CREATE TRIGGER IF NOT EXISTS kro_changed_by_insert AFTER INSERT ON contact BEGIN"
-    " UPDATE kro_change SET at = CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER); END;"
+    " UPDATE kro_change SET at = CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER), changes = changes + 1; END;"
     "CREATE TRIGGER IF NOT EXISTS kro_changed_by_update AFTER UPDATE ON contact BEGIN"
-    " UPDATE kro_change SET at = CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER); END;"
+    " UPDATE kro_change SET at = CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER), changes = changes + 1; END;"
     "CREATE TRIGGER IF NOT EXISTS kro_changed_by_delete AFTER DELETE ON contact BEGIN"
-    " UPDATE kro_change SET at = CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER); END;";
+    " UPDATE kro_change SET at = CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER), changes = changes + 1; END;"
+    "CREATE TABLE IF NOT EXISTS kro_lists_mark (at_change INTEGER);"
+    "INSERT INTO kro_lists_mark SELECT NULL WHERE NOT EXISTS (SELECT 1 FROM kro_lists_mark);";
+// A file made by an earlier version: its count starts here, counted by triggers that replace
+// those that only kept the time.
+constexpr char kCountChanges[] =
+    "ALTER TABLE kro_change ADD COLUMN changes INTEGER NOT NULL DEFAULT 0;"
+    "DROP TRIGGER IF EXISTS kro_changed_by_insert; DROP TRIGGER IF EXISTS kro_changed_by_update;"
+    "DROP TRIGGER IF EXISTS kro_changed_by_delete;";
+
+// The lists of a new book are those its maker wrote beside the empty file.
+constexpr char kNewBookMark[] = "UPDATE kro_lists_mark SET at_change = 0;";
 
 // Position block: magic, handle of the open file, flags, and the key of the current position.
 constexpr char kMagic[4] = {'K', 'R', 'O', '1'};
@@ -62,6 +80,8 @@ struct OpenFile {
     bool walking = false;  // walk has a row after the one Get Next returned last
     bool transaction = false;      // between BeginTransaction and its End or Abort
     bool transactionLost = false;  // a write of it failed: the transaction is given up
+    int systemError = 0;           // the system's reason for the last call's failure (LastSystemError)
+    int lostError = 0;             // and for the failure that gave the transaction up
     std::array<char, Btr::kKeySize> walkKey{};
 };
 
@@ -141,6 +161,20 @@ short StatusOf(int rc)
     case SQLITE_PERM: return Btr::AccessDenied;
     default: return Btr::IoError;
     }
+}
+
+// Keeps the system's reason for the result code of the call under way, none for a success or a
+// failure that is not the system's (a constraint, a damaged page), for LastSystemError.
+// Returns rc.
+int NoteFailure(OpenFile& f, int rc)
+{
+    switch (rc & 0xFF) {
+    // The engine says "full" for a write the disk had no room for, without the error number.
+    case SQLITE_FULL: f.systemError = ENOSPC; break;
+    case SQLITE_IOERR: f.systemError = sqlite3_system_errno(f.db); break;
+    default: f.systemError = 0;
+    }
+    return rc;
 }
 
 int Exec(sqlite3* db, const char* sql)
@@ -225,20 +259,31 @@ bool HasOurSchema(sqlite3* db, short* status)
     return *status == Btr::Success;
 }
 
-// Gives a data file the record of its last change when it has none yet.
+// Gives a data file the count of its changes and the lists' mark when it lacks them (kChangeSchema).
 short EnsureChangeRecord(sqlite3* db)
 {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'kro_change%'", -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT (SELECT count(*) FROM sqlite_schema WHERE name IN ('kro_change', 'kro_lists_mark',"
+                                " 'kro_changed_by_insert', 'kro_changed_by_update', 'kro_changed_by_delete')),"
+                                " (SELECT count(*) FROM sqlite_schema WHERE name = 'kro_change'),"
+                                " (SELECT count(*) FROM pragma_table_info('kro_change') WHERE name = 'changes')",
+                                -1, &s, nullptr);
     int found = 0;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
+    bool table = false;
+    bool counted = false;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         found = sqlite3_column_int(s, 0);
+        table = sqlite3_column_int(s, 1) == 1;
+        counted = sqlite3_column_int(s, 2) == 1;
+    }
     sqlite3_finalize(s);
     if (rc != SQLITE_ROW)
         return StatusOf(rc);
-    if (found == 4)
+    if (found == 5 && counted)
         return Btr::Success;
-    return StatusOf(Exec(db, (std::string("BEGIN; ") + kChangeSchema + " COMMIT;").c_str()));
+    const std::string add = std::string("BEGIN; ") + (table && !counted ? kCountChanges : "") + kChangeSchema + " COMMIT;";
+    return StatusOf(Exec(db, add.c_str()));
 }
 
 short Prepare(OpenFile& f)
@@ -321,7 +366,7 @@ short OpenData(char* posBlock, const char* keyBuffer, short keyLength)
         if (empty) {
             // The schema is written through the rollback journal, so that the file's own
             // header carries the application id before the write-ahead log takes over.
-            const std::string create = std::string("BEGIN; ") + kSchema + kChangeSchema + " PRAGMA application_id = "
+            const std::string create = std::string("BEGIN; ") + kSchema + kChangeSchema + kNewBookMark + " PRAGMA application_id = "
                 + std::to_string(Btr::kApplicationId) + "; PRAGMA user_version = 1; COMMIT;";
             status = StatusOf(Exec(f.db, create.c_str()));
         }
@@ -399,6 +444,7 @@ short Write(OpenFile& f, sqlite3_stmt* s)
     StopWalk(f);
     if (f.transactionLost) {
         sqlite3_clear_bindings(s);
+        f.systemError = f.lostError;
         return Btr::IoError;
     }
     const bool own = !f.transaction;
@@ -413,8 +459,10 @@ short Write(OpenFile& f, sqlite3_stmt* s)
         if (indexed != SQLITE_OK)
             rc = indexed;
     }
-    if (own) {
+    if (own)
         rc = EndOwnTransaction(f.db, rc);
+    NoteFailure(f, rc);
+    if (own) {
         if (rc != SQLITE_DONE)
             return StatusOf(rc);
         return changes == 1 ? Btr::Success : Btr::NoCurrentRecord;
@@ -424,6 +472,7 @@ short Write(OpenFile& f, sqlite3_stmt* s)
     // go on one by one as transactions of their own.
     if (f.transaction && ((rc != SQLITE_DONE && (rc & 0xFF) != SQLITE_CONSTRAINT) || sqlite3_get_autocommit(f.db) != 0)) {
         f.transactionLost = true;
+        f.lostError = f.systemError;
         const short status = StatusOf(rc);
         return status == Btr::Success ? Btr::IoError : status;
     }
@@ -438,9 +487,10 @@ short Transaction(OpenFile& f, short op)
     if (op == Btr::BeginTransaction) {
         if (f.transaction)
             return Btr::TransactionActive;
-        const short status = StatusOf(Exec(f.db, "BEGIN IMMEDIATE"));
+        const short status = StatusOf(NoteFailure(f, Exec(f.db, "BEGIN IMMEDIATE")));
         f.transaction = status == Btr::Success;
         f.transactionLost = false;
+        f.lostError = 0;
         f.search->Defer(f.transaction);
         return status;
     }
@@ -451,9 +501,10 @@ short Transaction(OpenFile& f, short op)
     short status = Btr::Success;
     if (op == Btr::EndTransaction && !lost) {
         const int indexed = f.search->WriteDeferred();
-        status = StatusOf(indexed == SQLITE_OK ? Exec(f.db, "COMMIT") : indexed);
+        status = StatusOf(NoteFailure(f, indexed == SQLITE_OK ? Exec(f.db, "COMMIT") : indexed));
     } else if (op == Btr::EndTransaction) {
         status = Btr::IoError;
+        f.systemError = f.lostError;
     }
     f.search->Defer(false);
     // A COMMIT that failed may leave the transaction open: nothing of it is to be kept.
@@ -504,7 +555,7 @@ short Get(OpenFile& f, short op, char* posBlock, char* dataBuffer, unsigned shor
         const int rc = sqlite3_step(f.getEqual);
         short status = rc == SQLITE_ROW ? TakeRow(f.getEqual, 0, posBlock, dataBuffer, dataLength, keyBuffer, keyLength)
                      : rc == SQLITE_DONE ? Btr::KeyNotFound
-                                         : StatusOf(rc);
+                                         : StatusOf(NoteFailure(f, rc));
         if (status != Btr::Success)
             Flags(posBlock) = 0;
         sqlite3_reset(f.getEqual);
@@ -523,7 +574,7 @@ short Get(OpenFile& f, short op, char* posBlock, char* dataBuffer, unsigned shor
     const int rc = sqlite3_step(f.walk);
     if (rc != SQLITE_ROW) {
         StopWalk(f);
-        return rc == SQLITE_DONE ? Btr::EndOfFile : StatusOf(rc);
+        return rc == SQLITE_DONE ? Btr::EndOfFile : StatusOf(NoteFailure(f, rc));
     }
     const short status = TakeRow(f.walk, 0, posBlock, dataBuffer, dataLength, keyBuffer, keyLength);
     if (status != Btr::Success) {
@@ -565,6 +616,7 @@ short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short*
     OpenFile* f = FileOf(posBlock);
     if (f == nullptr)
         return Btr::FileNotOpen;
+    f->systemError = 0;
     if (operation == Btr::Close) {
         std::uint32_t handle = 0;
         std::memcpy(&handle, posBlock + kHandleAt, sizeof handle);
@@ -616,23 +668,51 @@ short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short*
     }
 }
 
-short LastChange(const char* posBlock, std::int64_t* unixMs)
+short ListsMark(const char* posBlock, std::int64_t* changes, std::int64_t* listsAt)
 {
-    *unixMs = 0;
+    *changes = 0;
+    *listsAt = -1;
     const OneCaller call;
     if (!call.MayGoOn())
         return Btr::InUse;
-    if (!g_started || posBlock == nullptr)
-        return Btr::NotStarted;
-    OpenFile* f = FileOf(posBlock);
+    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
     if (f == nullptr)
-        return Btr::FileNotOpen;
+        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(f->db, "SELECT at FROM kro_change", -1, &s, nullptr);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW)
-        *unixMs = sqlite3_column_int64(s, 0);
+    int rc = sqlite3_prepare_v2(f->db, "SELECT changes, (SELECT at_change FROM kro_lists_mark) FROM kro_change", -1,
+                                &s, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        *changes = sqlite3_column_int64(s, 0);
+        if (sqlite3_column_type(s, 1) != SQLITE_NULL)
+            *listsAt = sqlite3_column_int64(s, 1);
+    }
     sqlite3_finalize(s);
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? Btr::Success : StatusOf(rc);
+    // A file whose record of changes was emptied by hand cannot tell.
+    return rc == SQLITE_ROW ? Btr::Success : rc == SQLITE_DONE ? Btr::IoError : StatusOf(rc);
+}
+
+short MarkListsWritten(char* posBlock)
+{
+    const OneCaller call;
+    if (!call.MayGoOn())
+        return Btr::InUse;
+    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    if (f == nullptr)
+        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+    if (f->transaction)
+        return Btr::TransactionActive;
+    StopWalk(*f);
+    int rc = Exec(f->db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK)
+        rc = Exec(f->db, "UPDATE kro_lists_mark SET at_change = (SELECT changes FROM kro_change)");
+    return StatusOf(NoteFailure(*f, EndOwnTransaction(f->db, rc)));
+}
+
+int LastSystemError(const char* posBlock)
+{
+    const OneCaller call;
+    const OpenFile* f = call.MayGoOn() && g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    return f == nullptr ? 0 : f->systemError;
 }
 
 namespace {

@@ -106,10 +106,31 @@ short WBtrvInit(const char* options);
 short btrcall(short operation, char* posBlock, char* dataBuffer, unsigned short* dataLength,
               char* keyBuffer, short keyLength, short keyNumber);
 
-/// When the entries of the open data file last changed, in milliseconds since 1970 (UTC):
-/// every Insert, Update and Delete records it in its own transaction. 0 when the file has not
-/// changed since this was first recorded in it. Returns 0, or the status of a failed read.
-short LastChange(const char* posBlock, std::int64_t* unixMs);
+/// How the name lists stand against the entries of the open data file. *changes counts the
+/// Inserts, Updates and Deletes of entries the file has taken: triggers in plain SQL count each
+/// in the change's own transaction, whatever program makes it (the sqlite3 shell, an older
+/// version of this one). *listsAt is the count MarkListsWritten last recorded: 0 in a new file,
+/// -1 (none) in a file made before the count, until its lists are written. Lists whose count
+/// differs from the entries' missed a change. Returns 0, or the status of a failed read (then
+/// *changes is 0 and *listsAt -1).
+short ListsMark(const char* posBlock, std::int64_t* changes, std::int64_t* listsAt);
+
+/// Records in the open data file that the name lists were written at its present count of
+/// changes (ListsMark), in a transaction of its own, on disk when the call returns; the program
+/// calls it once the side files are written, so that a crash or a full disk between the two
+/// leaves lists that are rebuilt rather than lists that pass for current. The entries and
+/// their count stay as they are. Returns 0, TransactionActive inside a transaction (nothing
+/// written), or the status of the failed write (the mark then stays as it was).
+short MarkListsWritten(char* posBlock);
+
+/// The system's reason for the failure of the last call on the open data file (btrcall's, or
+/// MarkListsWritten): ENOSPC when the engine found the disk full, else the error number of the
+/// system call that failed under it. A write refused because its transaction was given up, and
+/// the End of that transaction, tell the reason that gave it up. 0 when the call succeeded or
+/// failed for a reason that is not the system's (DuplicateKey, a damaged page), or when no file
+/// is open in posBlock. The statuses stay as they are: a full disk is IoError, as any failed
+/// write. Touches nothing.
+int LastSystemError(const char* posBlock);
 
 /// Hands every record of the open data file to take (its 2000 bytes, where the engine holds
 /// them, valid during the call), in the order the file stores them: one pass over the file's

@@ -7,6 +7,8 @@
 #include "store/Store.h"
 #include "store/Threads.h"
 
+#include <QSet>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -116,6 +118,7 @@ struct Rebuilding {
     std::array<std::vector<QByteArray>, 3> lines;
     std::array<std::vector<int>, 3> starts;
     std::vector<QByteArray> classHeadings;  // only for classes that may equal an entry line
+    std::vector<QSet<QByteArray>> unheaded;  // by slice: the classes the Class list has no heading for
     // A file that stores its records in key order (as after an import of a sorted list) has its
     // slices made one after the other, and each list filed in one part, in a thread of its own,
     // as far as the slices are made: the filing then goes on during the reading.
@@ -139,6 +142,7 @@ void Rebuilding::Start(qsizetype count, bool inKeyOrder)
         }
         classHeadings.resize(size_t(count));
         const size_t slices = size_t((count + kSlice - 1) / kSlice);
+        unheaded.resize(slices);
         if (!along) {
             RunTasks(slices, [&](size_t slice) { MakeSlice(slice, count); });
             return;
@@ -194,8 +198,10 @@ bool Rebuilding::MakeSlice(size_t slice, qsizetype count)
     std::array<LineBlock, 3> blocks = {LineBlock(kBlock, kBlock), LineBlock(kBlock, kBlock), LineBlock(kBlock, kBlock)};
     const auto file = [&](size_t k, size_t r, const QByteArray& line, const QByteArray& heading) {
         const int start = builders[k].StartOf(heading);
-        if (start == ListBuilder::kNotFiled)
+        if (start == ListBuilder::kNotFiled) {
+            unheaded[slice].insert(heading);
             return;
+        }
         if (start == ListBuilder::kAmongEntries)
             classHeadings[r] = heading;
         starts[k][r] = start;
@@ -268,5 +274,10 @@ ReindexedLists ReindexLists(const std::array<Lines, 3>& from, qsizetype spare)
     rebuilding.heads.reset();
     rebuilding.FileInParts();
     RunTasks(3, [&](size_t k) { reindexed.lines[k] = rebuilding.filings[k]->Take(spare, &reindexed.headingRows[k]); });
+    QSet<QByteArray> unheaded;
+    for (const QSet<QByteArray>& slice : rebuilding.unheaded)
+        unheaded.unite(slice);
+    reindexed.unheadedClasses.assign(unheaded.begin(), unheaded.end());
+    std::sort(reindexed.unheadedClasses.begin(), reindexed.unheadedClasses.end());
     return reindexed;
 }

@@ -24,6 +24,10 @@ struct ReindexedLists {
     /// heading lines (HeadingRows); empty when the reading stopped before the end.
     std::array<Lines, 3> lines;
     std::array<std::vector<int>, 3> headingRows;
+    /// The classes whose entries are on no line of the Class list, as it has no heading for
+    /// them (a class that may equal an entry line aside), each once, in byte order; empty
+    /// when the reading stopped before the end.
+    std::vector<QByteArray> unheadedClasses;
 };
 
 /// Files every record of the open data file (PosBlock) in key order among line 0 and the

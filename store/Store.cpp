@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 
 std::function<void(const QString&)> g_notice;
@@ -35,6 +37,14 @@ QString StatusText(short status)
         // A number that is 0 or positive is written with a leading blank.
         return QStringLiteral("Btrieve Error ") + (status >= 0 ? QStringLiteral(" ") : QString()) + QString::number(status);
     }
+}
+
+QString DataFileSystemError()
+{
+    const int error = LastSystemError(PosBlock);
+    if (error == 0)
+        return {};
+    return ProgramFile(DataFileName) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
 }
 
 void ShowStatus()

@@ -32,6 +32,11 @@ void SetNoticeSink(std::function<void(const QString& text)> sink);
 /// The message of a status: the three worded ones, else "Btrieve Error" and the number.
 QString StatusText(short status);
 
+/// The data file named with the system's reason for the last call on it that failed
+/// (LastSystemError), as "/dir/Kro_Phon.dta: No space left on device", for a failure that is
+/// the disk's and no entry's; empty when the record manager knows no such reason.
+QString DataFileSystemError();
+
 /// Shows the message of Status; changes nothing else.
 void ShowStatus();
 

@@ -102,9 +102,9 @@ int main(int argc, char* argv[])
         ToolMessage(kTool, QStringLiteral("A list file could not be read; it is left as it is and rebuilt by the "
                                           "program's Reindex:\n") + error);
     // Lists that missed changes of the data file are rebuilt first, as the program does at its
-    // start: side files written after the import would otherwise pass for up to date.
+    // start, so that the import files its entries among lists that hold every entry.
     if (!parser.isSet(dryRun) && lists.BehindDataFile()) {
-        if (const NameLists::Rebuilt rebuilt = lists.RebuildLists(); !rebuilt.Complete()) {
+        if (const NameLists::Rebuilt rebuilt = lists.RebuildLists(NameLists::NewClasses::Headed); !rebuilt.Complete()) {
             ToolMessage(kTool, rebuilt.StoppedText() + QStringLiteral("\nNothing was imported."));
             CloseToolPhoneBook(kTool);
             return kExitDataFile;

@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
     // Lists that missed the last run's changes are rebuilt for the print, as the program
     // rebuilds them at its start; their files are the program's to write.
     if (names.BehindDataFile()) {
-        const NameLists::Rebuilt rebuilt = names.RebuildLists();
+        const NameLists::Rebuilt rebuilt = names.RebuildLists(NameLists::NewClasses::Headed);
         if (!rebuilt.Complete()) {
             CloseToolPhoneBook(kTool);
             ToolMessage(kTool, rebuilt.StoppedText() + QStringLiteral("\rNothing was written."));

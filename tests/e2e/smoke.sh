@@ -83,8 +83,8 @@ sqlite3 "$book/Kro_Phon.dta" .schema | grep -q 'CREATE TABLE contact' || fail "n
 # A phone book with one entry, listed first in the NAMES list.
 sqlite3 "$book/Kro_Phon.dta" "INSERT INTO contact (rec) VALUES (CAST(printf('%-30s%-30s%-1940s', 'Smith', 'Anna', 'Acme//') AS BLOB))"
 printf -- '-Smith, Anna\r\nS\r\n?\r\nReindex\r\n' > "$book/Kro_Phon.0"
-# The lists are as new as the entry, as a run that ended normally leaves them.
-touch "$book"/Kro_Phon.[012]
+# The data file records that the lists hold its entries, as a run that ended normally leaves it.
+sqlite3 "$book/Kro_Phon.dta" "UPDATE kro_lists_mark SET at_change = (SELECT changes FROM kro_change)"
 cp "$book/Kro_Phon.0" "$work/names.before"
 start "$book"
 focus "$wid"

@@ -1,7 +1,8 @@
 // The import into the open data file and its lists: duplicates merged, skipped or replaced,
 // two people under one key told apart, each entry's card stored with it, a dry run that
-// touches nothing, the whole report, and all or nothing on a full disk and under a kill; the
-// export's walk with the cards and its class filter.
+// touches nothing, the whole report, and all or nothing on a full disk and under a kill, with
+// the lists of what the file holds at the next start; the export's walk with the cards and its
+// class filter.
 #include "exchange/CardRecord.h"
 #include "exchange/PhoneBookTransfer.h"
 #include "store/Cards.h"
@@ -100,6 +101,18 @@ ReadFile Many(int n)
     return File(QStringLiteral("many.vcf"), contacts);
 }
 
+// n contacts as Many gives them, in classes the small book lacks (and one it has, and none),
+// over the letters C to Z.
+ReadFile ManyInNewClasses(int n)
+{
+    static const QString kClassesOf[] = {QStringLiteral("Golf"), QStringLiteral("Chess & Go"), QStringLiteral("business"),
+                                         QStringLiteral("Work"), QStringLiteral("Ärzte"), QString()};
+    QList<ImportedContact> contacts = Many(n).read.contacts;
+    for (int i = 0; i < n; ++i)
+        contacts[i].record.Set(Field::Class, kClassesOf[i % 6]);
+    return File(QStringLiteral("classes.vcf"), contacts);
+}
+
 // The side files and the log of dir, by name.
 QMap<QString, QByteArray> SideFiles(const QString& dir)
 {
@@ -150,7 +163,7 @@ class TestPhoneBookTransfer : public QObject {
             return false;
         m_lists = std::make_unique<NameLists>();
         m_before = Entries();
-        return m_lists->LoadLists();
+        return MarkListsCurrent(dir) && m_lists->LoadLists();
     }
 
 private Q_SLOTS:
@@ -518,13 +531,12 @@ private Q_SLOTS:
         QVERIFY(MakeBook(disk.Path()));
         const auto sideFiles = SideFiles(disk.Path());
         const auto lines = LinesOfLists(*m_lists);
-        // 5,000 records of 2,000 bytes cannot fit in 3 MB: a write fails part-way.
+        // 5,000 records of 2,000 bytes cannot fit in 3 MB: a write fails part-way. The disk is
+        // named as the cause, with the file, and no contact.
         const ImportReport report = Import({Many(5000)}, *m_lists, {});
         QVERIFY(!report.ok);
-        QVERIFY2(report.error.startsWith(QStringLiteral("the data file refused "))
-                     || report.error.startsWith(QStringLiteral("the data file could not take the import")),
-                 qPrintable(report.error));
-        QVERIFY2(report.error.endsWith(QStringLiteral("(Btrieve Error  2)")), qPrintable(report.error));
+        QCOMPARE(report.error, disk.Path() + QStringLiteral("/Kro_Phon.dta: No space left on device"));
+        QVERIFY(report.Text().startsWith(QStringLiteral("Nothing was imported: ") + report.error + u'\n'));
         QCOMPARE(Entries(), m_before);
         QCOMPARE(Cards(), 0);
         QVERIFY(LinesOfLists(*m_lists) == lines);
@@ -554,7 +566,7 @@ private Q_SLOTS:
         const auto lines = LinesOfLists(*m_lists);
         const ImportReport report = Import({Many(150)}, *m_lists, {});
         QVERIFY(!report.ok);
-        QVERIFY2(report.error.startsWith(QStringLiteral("the data file could not take the import")), qPrintable(report.error));
+        QCOMPARE(report.error, disk.Path() + QStringLiteral("/Kro_Phon.dta: No space left on device"));
         QVERIFY(report.newClasses.isEmpty() && report.taken.isEmpty());
         QVERIFY(LinesOfLists(*m_lists) == lines);
         QVERIFY(!m_lists->ListsChanged);
@@ -597,60 +609,121 @@ private Q_SLOTS:
         QVERIFY(OpenDataFile());
     }
 
-    void killedImportKeepsTheOldEntries()
+    // An import whose lists the disk had no room for, once the data file had taken it, leaves
+    // lists behind the data file; the rebuild of the next start gives the lists the finished
+    // import gives, its new classes' headings and entries included.
+    void listsTheDiskStoppedAreRebuiltAsTheImportFiledThem()
+    {
+        const ReadFile cards = ManyInNewClasses(5000);
+        QVERIFY(Import({cards}, *m_lists, {}).ok);
+        const auto finished = LinesOfLists(*m_lists);
+        const auto entryLines = [](const Lines& lines) { return std::count_if(lines.begin(), lines.end(), ListRules::IsEntryLine); };
+        // Every entry with a class is on the Class list: Smith, and five in six of the cards.
+        QCOMPARE(entryLines(finished[kClassList]), 1 + 5000 / 6 * 5 + 2);
+        CloseDataFile();
+
+        FullDisk disk;
+        if (!disk.Mount(64 * 1024))
+            QSKIP("needs root to mount a small file system");
+        QVERIFY(MakeBook(disk.Path()));
+        QVERIFY(Import({cards}, *m_lists, {}).ok);
+        QVERIFY(disk.Fill());
+        QString error;
+        QVERIFY(!m_lists->SaveLists(&error));
+        QVERIFY2(error.startsWith(NameLists::SideFilePath(0) + QStringLiteral(": No space left on device\r")), qPrintable(error));
+        CloseDataFile();
+        QVERIFY(QFile::remove(disk.Path() + QStringLiteral("/filler")));
+
+        QVERIFY(OpenDataFile());
+        NameLists next;
+        QVERIFY(next.LoadLists());
+        QVERIFY(next.BehindDataFile());
+        const NameLists::Rebuilt rebuilt = next.RebuildLists(NameLists::NewClasses::Headed);
+        QVERIFY(rebuilt.Complete());
+        QCOMPARE(rebuilt.addedHeadings, (Lines{"Chess & Go", "Golf", "business", Cp1252::Encode(QStringLiteral("Ärzte"))}));
+        for (size_t k = 0; k < 3; ++k)
+            QCOMPARE(next.Out[k].AllLines(), finished[k]);
+        QVERIFY(next.SaveLists(&error));
+        QVERIFY(!next.BehindDataFile());
+        CloseDataFile();
+        SetProgramDir(m_dir->path());
+        QVERIFY(OpenDataFile());
+    }
+
+    // Killed at any moment of an import and the writing of its lists, the program finds at its
+    // next start the book before the import, its side files untouched, or every contact of it;
+    // and either way the lists a re-index with the new classes' headings gives of what the data
+    // file holds.
+    void killedImport()
     {
         // The seed is printed, and KRO_SEED gives it again, so that a failure can be replayed.
         const quint32 seed = qEnvironmentVariableIsSet("KRO_SEED") ? quint32(qEnvironmentVariableIntValue("KRO_SEED"))
                                                                    : QRandomGenerator::global()->generate();
         qInfo("kill seed %u (KRO_SEED=%u replays it)", seed, seed);
         std::mt19937 rng(seed);
-        const ReadFile many = Many(4000);
+        const ReadFile cards = ManyInNewClasses(5000);
         CloseDataFile();
 
-        // How long the import takes here, so that the kills land inside it.
+        // How long the import and the writing of its lists take here, so that the kills land in them.
         QTemporaryDir scratch;
         QVERIFY(MakeBook(scratch.path()));
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(Import({many}, *m_lists, {}).ok);
+        QVERIFY(Import({cards}, *m_lists, {}).ok);
         const qint64 importUs = timer.nsecsElapsed() / 1000;
+        timer.restart();
+        QVERIFY(m_lists->SaveLists(nullptr));
+        const qint64 saveUs = timer.nsecsElapsed() / 1000;
         CloseDataFile();
 
         int killedInside = 0;
-        for (int round = 0; round < 5; ++round) {
+        int behind = 0;
+        for (int round = 0; round < 8; ++round) {
             QTemporaryDir dir;
             QVERIFY(MakeBook(dir.path()));
             CloseDataFile();
             const auto sideFiles = SideFiles(dir.path());
-            int fds[2];
-            QCOMPARE(pipe(fds), 0);
+            int told[2];
+            int held[2];
+            QCOMPARE(pipe(told), 0);
+            QCOMPARE(pipe(held), 0);
             const pid_t pid = fork();
             if (pid == 0) {
-                ::close(fds[0]);
+                ::close(told[0]);
+                ::close(held[1]);
                 NameLists lists;
-                if (!OpenDataFile() || !lists.LoadLists())
+                if (!OpenDataFile() || !lists.LoadLists() || ::write(told[1], "b", 1) != 1)
                     _exit(1);
-                char begun = 'b';
-                if (::write(fds[1], &begun, 1) != 1)
+                if (!Import({cards}, lists, {}).ok || ::write(told[1], "i", 1) != 1)
                     _exit(2);
-                if (!Import({many}, lists, {}).ok)
+                // The first round waits here, between the data file's commit and the lists, for its kill.
+                char go = 0;
+                if (round == 0 && ::read(held[0], &go, 1) != 1)
                     _exit(3);
                 if (!lists.SaveLists(nullptr))
                     _exit(4);
                 CloseDataFile();
                 _exit(0);
             }
-            ::close(fds[1]);
+            ::close(told[1]);
+            ::close(held[0]);
             char c = 0;
-            QCOMPARE(::read(fds[0], &c, 1), ssize_t(1));
-            QCOMPARE(c, 'b');
-            // Within the first half: the timed import ran on a machine that may be busier now.
-            ::usleep(useconds_t(rng() % quint64(importUs / 2 + 1)));
+            QCOMPARE(::read(told[0], &c, 1), ssize_t(1));
+            // Then at random in the import (its first half: the timed import ran on a machine
+            // that may be busier now), or in the writing of its lists.
+            if (round % 2 == 1) {
+                ::usleep(useconds_t(rng() % quint64(importUs / 2 + 1)));
+            } else {
+                QCOMPARE(::read(told[0], &c, 1), ssize_t(1));
+                if (round > 0)
+                    ::usleep(useconds_t(rng() % quint64(2 * saveUs + 1)));
+            }
             ::kill(pid, SIGKILL);
             int st = 0;
             waitpid(pid, &st, 0);
-            ::close(fds[0]);
-            QVERIFY(WIFSIGNALED(st));
+            ::close(told[0]);
+            ::close(held[1]);
+            QVERIFY(WIFSIGNALED(st) || (WIFEXITED(st) && WEXITSTATUS(st) == 0));
 
             QVERIFY(OpenDataFile());
             const QList<QByteArray> entries = Entries();
@@ -661,12 +734,25 @@ private Q_SLOTS:
                 QCOMPARE(SideFiles(dir.path()), sideFiles);
             } else {
                 // Killed after the commit: every contact is in with its card, none part-way.
-                QCOMPARE(entries.size(), m_before.size() + 4000);
-                QCOMPARE(Cards(), 4000);
+                QCOMPARE(entries.size(), m_before.size() + 5000);
+                QCOMPARE(Cards(), 5000);
             }
+            NameLists lists;
+            QVERIFY(lists.LoadLists());
+            if (lists.BehindDataFile()) {
+                ++behind;
+                QVERIFY(lists.RebuildLists(NameLists::NewClasses::Headed).Complete());
+            }
+            NameLists reindexed;
+            QVERIFY(reindexed.LoadLists());
+            QVERIFY(reindexed.RebuildLists(NameLists::NewClasses::Headed).Complete());
+            for (size_t k = 0; k < 3; ++k)
+                QCOMPARE(lists.Out[k].AllLines(), reindexed.Out[k].AllLines());
             CloseDataFile();
         }
+        qInfo("of 8 kills, %d landed inside the import, %d left the lists behind the data file", killedInside, behind);
         QVERIFY2(killedInside > 0, "no kill landed inside the import");
+        QVERIFY(behind > 0);
         SetProgramDir(m_dir->path());
         QVERIFY(OpenDataFile());
     }

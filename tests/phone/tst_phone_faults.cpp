@@ -13,6 +13,7 @@
 #include "tests/support/SyscallFaults.h"
 #include "tests/support/TestFiles.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -203,24 +204,24 @@ private Q_SLOTS:
     }
 
     // Lists that missed the entries saved in a run that ended without writing them (a kill)
-    // are rebuilt at start, and the status line says so.
+    // are rebuilt at start, and the status line says so; a class they brought gets its
+    // heading, and the class box offers it.
     void listsBehindAreRebuiltAtStart()
     {
         QVERIFY(m_fixture.Open());
         MakeBook();
-        QCOMPARE(InsertContact(QStringLiteral("Baker"), QStringLiteral("Bo")), Btr::Success);
-        const QDateTime past = QDateTime::currentDateTime().addSecs(-60);
-        for (const char* name : kSideFiles) {
-            QFile f(File(QString::fromLatin1(name)));
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
-        }
+        // Saved by a run that was killed before it wrote the lists.
+        QCOMPARE(InsertContact(QStringLiteral("Baker"), QStringLiteral("Bo"), QStringLiteral("//"), QStringLiteral("Golf")),
+                 Btr::Success);
         Phone& phone = m_fixture.Build();
         QCOMPARE(MsgBoxSeam::TakeShown(), QStringList());
         QCOMPARE(phone.Lists.Out[0].AllLines(), (Lines{"A", "    Adams, Al", "B", "    Baker, Bo", "?", "Reindex"}));
+        QCOMPARE(phone.Lists.Out[1].AllLines(), (Lines{"Family", "    Adams, Al", "Golf", "    Baker, Bo", "Work"}));
+        QVERIFY(phone.Combo1->findText(QStringLiteral("Golf")) >= 0);
         QCOMPARE(phone.Label1[8]->text(), QStringLiteral("The lists missed the last run's changes and were rebuilt."));
         QVERIFY(phone.Lists.ListsChanged);
 
-        // Lists as new as the entries are left as they are.
+        // Lists written at the data file's last change are left as they are.
         phone.close();
         QVERIFY(OpenDataFile());
         Phone& again = m_fixture.Build();

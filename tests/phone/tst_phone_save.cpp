@@ -349,6 +349,7 @@ private Q_SLOTS:
         // A book whose Class list holds no category yet: the first one typed is the box's text.
         m_fixture.End();
         QVERIFY(Write(m_fixture.File(QStringLiteral("Kro_Phon.1")), {}));
+        QVERIFY(MarkListsCurrent(m_fixture.File(QString())));
         QVERIFY(m_fixture.Show(PhoneFixture::Until::Active));
         QCOMPARE(m_phone->Combo1->count(), 0);
         MsgBoxSeam::QueueAnswer(kAnswerYes);

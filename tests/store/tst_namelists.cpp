@@ -162,41 +162,94 @@ private Q_SLOTS:
         QVERIFY(ReadAll(File(QStringLiteral("Kro_Phon.0"))).startsWith("A\r\nB\r\nC\r\n-Cole, Cy\r\nD\r\n"));
     }
 
-    // Lists written before the entries last changed missed that run's saves: the program ended
-    // without writing them.
+    // Lists are behind the data file when it counted a change of its entries since they were
+    // written, however soon after: a run that saved an entry and was killed before writing the
+    // lists, the sqlite3 shell a moment after they were written, a side file gone. Lists that
+    // were behind when loaded stay behind when saved without a rebuild, since the save cannot
+    // tell what they miss; rebuilt, they are in step. A save with nothing to write writes
+    // nothing, the data file included.
     void behindTheDataFile()
     {
+        const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        QVERIFY2(!sqlite3.isEmpty(), "the sqlite3 command-line tool is missing (make test installs it)");
+        const QString data = File(QStringLiteral("Kro_Phon.dta"));
         NameLists lists;
         lists.LoadLists();
-        QVERIFY(!lists.BehindDataFile());  // a book nobody changed yet
+        QVERIFY(!lists.BehindDataFile());  // a new book
         QCOMPARE(InsertContact("Cole", "Cy"), Btr::Success);
-        const QDateTime past = QDateTime::currentDateTime().addSecs(-60);
-        for (const char* name : {"Kro_Phon.0", "KRO_PHON.1", "kro_phon.2"}) {
-            QFile f(File(QString::fromLatin1(name)));
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(past, QFileDevice::FileModificationTime));
-        }
         QVERIFY(lists.BehindDataFile());
-        lists.AddToLists(RecordBuffer);
+        lists.AddToLists([] {
+            ContactRecord r;
+            r.Set(Field::LastName, QStringLiteral("Cole"));
+            r.Set(Field::FirstName, QStringLiteral("Cy"));
+            return r;
+        }());
         QVERIFY(lists.SaveLists(nullptr));
         QVERIFY(!lists.BehindDataFile());
-        // Written right after the change, a side file may carry a time a few milliseconds
-        // before it: the file system's clock runs a tick behind. That is not behind.
-        std::int64_t changed = 0;
-        QCOMPARE(LastChange(PosBlock, &changed), Btr::Success);
-        for (const auto& [before, behind] : {std::pair{8, false}, std::pair{2000, true}}) {
-            for (const char* name : {"Kro_Phon.0", "KRO_PHON.1", "kro_phon.2"}) {
-                QFile f(File(QString::fromLatin1(name)));
-                QVERIFY(f.open(QIODevice::ReadWrite)
-                        && f.setFileTime(QDateTime::fromMSecsSinceEpoch(changed - before), QFileDevice::FileModificationTime));
-            }
-            QCOMPARE(lists.BehindDataFile(), behind);
-        }
-        // One list left behind is enough: the other two written since.
-        for (const char* name : {"Kro_Phon.0", "KRO_PHON.1"}) {
-            QFile f(File(QString::fromLatin1(name)));
-            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
-        }
-        QVERIFY(lists.BehindDataFile());
+        const qint64 logSize = QFileInfo(data + QStringLiteral("-wal")).size();
+        lists.ListsChanged = false;
+        QVERIFY(lists.SaveLists(nullptr));
+        QCOMPARE(QFileInfo(data + QStringLiteral("-wal")).size(), logSize);
+
+        // The shell right after the save: a change some milliseconds after the lists were
+        // written is one they missed all the same.
+        CloseDataFile();
+        QCOMPARE(QProcess::execute(sqlite3, {data, QStringLiteral("INSERT INTO contact (rec) VALUES (CAST(printf('%-30s%-30s"
+                                                                  "%-1940s', 'Dahl', 'Di', '//') AS BLOB))")}),
+                 0);
+        QVERIFY(OpenDataFile());
+        NameLists again;
+        again.LoadLists();
+        QVERIFY(again.BehindDataFile());
+        again.ListsChanged = true;
+        QVERIFY(again.SaveLists(nullptr));
+        QVERIFY(again.BehindDataFile());
+        QVERIFY(again.RebuildLists().Complete());
+        QVERIFY(again.SaveLists(nullptr));
+        QVERIFY(!again.BehindDataFile());
+        QVERIFY(ReadAll(File(QStringLiteral("Kro_Phon.0"))).contains("-Dahl, Di\r\n"));
+
+        QVERIFY(QFile::remove(File(QStringLiteral("kro_phon.2"))));
+        QVERIFY(again.BehindDataFile());
+    }
+
+    // A re-index files the entries of a class the Class list has no heading for nowhere, as the
+    // user's categories are the headings; for lists that missed an import it gives each such
+    // class its heading first, where the import would have added it.
+    void rebuildWithTheHeadingsOfNewClasses_data()
+    {
+        QTest::addColumn<bool>("headed");
+        QTest::addColumn<QByteArray>("classes");
+        QTest::addColumn<Lines>("added");
+        QTest::newRow("headings kept") << false << QByteArray("Family|Work|    Dahl, Di") << Lines{};
+        QTest::newRow("new classes headed")
+            << true << QByteArray("Chess & Go|    Eve,|Family|Golf|    Cole, Cy|    Fay,|Work|    Dahl, Di")
+            << Lines{"Chess & Go", "Golf"};
+    }
+    void rebuildWithTheHeadingsOfNewClasses()
+    {
+        QFETCH(bool, headed);
+        QFETCH(QByteArray, classes);
+        QFETCH(Lines, added);
+        QCOMPARE(InsertContact("Cole", "Cy", "//", "Golf"), Btr::Success);
+        QCOMPARE(InsertContact("Dahl", "Di", "//", "Work"), Btr::Success);
+        QCOMPARE(InsertContact("Eve", "", "//", "Chess & Go"), Btr::Success);
+        QCOMPARE(InsertContact("Fay", "", "//", "Golf"), Btr::Success);
+        NameLists lists;
+        lists.LoadLists();
+        const NameLists::Rebuilt rebuilt =
+            lists.RebuildLists(headed ? NameLists::NewClasses::Headed : NameLists::NewClasses::Unlisted);
+        QVERIFY(rebuilt.Complete());
+        QCOMPARE(lists.Out[kClassList].AllLines(), Lines(classes.split('|')));
+        QCOMPARE(rebuilt.addedHeadings, added);
+        // As an import files them: each heading added, then the entries filed.
+        NameLists imported;
+        imported.LoadLists();
+        for (const QByteArray& heading : added)
+            imported.AddClassHeading(heading);
+        QVERIFY(imported.RebuildLists().Complete());
+        for (size_t k = 0; k < 3; ++k)
+            QCOMPARE(imported.Out[k].AllLines(), lists.Out[k].AllLines());
     }
 
     // A re-index that meets a damaged page of the data file stops there, keeps the lists as

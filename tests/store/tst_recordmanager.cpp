@@ -487,44 +487,87 @@ private Q_SLOTS:
         QCOMPARE(second.Close(), Btr::Success);
     }
 
-    // A program killed in the middle of its inserts leaves a sound file holding every record
-    // whose Insert had returned 0, and at most the one in flight.
-    // Every change records its time in its own transaction; a refused one does not; a data file
-    // made before the record existed gets it at its next open and stays a data file of ours.
-    void lastChangeIsRecorded()
+    // Every change of an entry is counted in its own transaction, by this program or the sqlite3
+    // shell; a refused or given-up one is not; the lists' mark takes the count and counts
+    // nothing itself. A file from an earlier version gets the count at its next open, its
+    // lists' mark unknown, and keeps the time of its last change for that version.
+    void changesAreCounted()
     {
-        const auto last = [this] {
-            std::int64_t at = -1;
-            return LastChange(m_db.pos, &at) == Btr::Success ? at : -1;
+        const auto mark = [](Db& db) {
+            std::int64_t changes = -2;
+            std::int64_t listsAt = -2;
+            return ListsMark(db.pos, &changes, &listsAt) == Btr::Success ? std::pair{changes, listsAt}
+                                                                         : std::pair{std::int64_t(-2), std::int64_t(-2)};
         };
-        QCOMPARE(last(), std::int64_t(0));
-        const std::int64_t before = QDateTime::currentMSecsSinceEpoch();
+        using Mark = std::pair<std::int64_t, std::int64_t>;
+        QCOMPARE(mark(m_db), Mark(0, 0));  // a new book's lists are its own
         QCOMPARE(m_db.Call(Btr::Insert, Record("Adams", "Al")), Btr::Success);
-        const std::int64_t inserted = last();
-        QVERIFY(inserted >= before - 1 && inserted <= QDateTime::currentMSecsSinceEpoch() + 1);
-        QTest::qWait(5);
         QCOMPARE(m_db.Call(Btr::Insert, Record("Adams", "Al")), Btr::DuplicateKey);
-        QCOMPARE(last(), inserted);
         QCOMPARE(m_db.Call(Btr::GetEqual, {}, Record("Adams", "Al").left(60)), Btr::Success);
         QCOMPARE(m_db.Call(Btr::Update, Record("Adams", "Al", 'u')), Btr::Success);
-        const std::int64_t updated = last();
-        QVERIFY(updated > inserted);
-        QTest::qWait(5);
         QCOMPARE(m_db.Call(Btr::Delete), Btr::Success);
-        QVERIFY(last() > updated);
+        QCOMPARE(mark(m_db), Mark(3, 0));
+        QCOMPARE(m_db.Call(Btr::BeginTransaction), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Baker", "Bo")), Btr::Success);
+        QCOMPARE(MarkListsWritten(m_db.pos), Btr::TransactionActive);
+        QCOMPARE(m_db.Call(Btr::AbortTransaction), Btr::Success);
+        QCOMPARE(mark(m_db), Mark(3, 0));
+        QCOMPARE(m_db.Call(Btr::BeginTransaction), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Baker", "Bo")), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::Insert, Record("Cole", "Cy")), Btr::Success);
+        QCOMPARE(m_db.Call(Btr::EndTransaction), Btr::Success);
+        QCOMPARE(MarkListsWritten(m_db.pos), Btr::Success);
+        QCOMPARE(mark(m_db), Mark(5, 5));
         QCOMPARE(m_db.Close(), Btr::Success);
 
-        // As an earlier version left it: no record of the last change.
-        sqlite3* raw = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &raw), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(raw, "DROP TRIGGER kro_changed_by_insert; DROP TRIGGER kro_changed_by_update;"
-                                   "DROP TRIGGER kro_changed_by_delete; DROP TABLE kro_change;", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-        sqlite3_close(raw);
+        // The sqlite3 shell a moment after the lists were marked: its change is counted.
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        QVERIFY2(!shell.isEmpty(), "the sqlite3 command-line tool is missing (make test installs it)");
+        QCOMPARE(QProcess::execute(shell, {m_path, QStringLiteral("DELETE FROM contact WHERE rowid = (SELECT min(rowid) FROM contact)")}), 0);
         QCOMPARE(m_db.Open(m_path), Btr::Success);
-        QCOMPARE(last(), std::int64_t(0));
-        QCOMPARE(m_db.Call(Btr::Insert, Record("Baker", "Bo")), Btr::Success);
-        QVERIFY(last() > 0);
+        QCOMPARE(mark(m_db), Mark(6, 5));
+        QCOMPARE(m_db.Close(), Btr::Success);
+
+        // As an earlier version left it: the time of the last change, no count, no mark; and
+        // as one before that: nothing.
+        for (const char* earlier : {"DROP TABLE kro_lists_mark; DROP TRIGGER kro_changed_by_insert;"
+                                    " DROP TRIGGER kro_changed_by_update; DROP TRIGGER kro_changed_by_delete;"
+                                    " ALTER TABLE kro_change DROP COLUMN changes;"
+                                    " CREATE TRIGGER kro_changed_by_insert AFTER INSERT ON contact BEGIN"
+                                    " UPDATE kro_change SET at = 1; END;"
+                                    " CREATE TRIGGER kro_changed_by_update AFTER UPDATE ON contact BEGIN"
+                                    " UPDATE kro_change SET at = 1; END;"
+                                    " CREATE TRIGGER kro_changed_by_delete AFTER DELETE ON contact BEGIN"
+                                    " UPDATE kro_change SET at = 1; END; UPDATE kro_change SET at = 0;",
+                                    "DROP TABLE kro_lists_mark; DROP TRIGGER kro_changed_by_insert;"
+                                    " DROP TRIGGER kro_changed_by_update; DROP TRIGGER kro_changed_by_delete;"
+                                    " DROP TABLE kro_change;"}) {
+            sqlite3* raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &raw), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(raw, earlier, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(raw);
+            QCOMPARE(m_db.Open(m_path), Btr::Success);
+            QCOMPARE(mark(m_db), Mark(0, -1));
+            QCOMPARE(m_db.Call(Btr::Insert, Record("Dahl", QByteArray::number(qHash(QByteArray(earlier))))), Btr::Success);
+            QCOMPARE(mark(m_db), Mark(1, -1));
+            QCOMPARE(m_db.Close(), Btr::Success);
+            // The earlier version finds the four names it looks for, and its time goes on.
+            QCOMPARE(sqlite3_open(QFile::encodeName(m_path).constData(), &raw), SQLITE_OK);
+            sqlite3_stmt* st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(raw, "SELECT (SELECT count(*) FROM sqlite_schema WHERE name LIKE 'kro_change%'),"
+                                             " (SELECT at FROM kro_change)", -1, &st, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            QCOMPARE(sqlite3_column_int(st, 0), 4);
+            QVERIFY(sqlite3_column_int64(st, 1) > 1);
+            sqlite3_finalize(st);
+            sqlite3_close(raw);
+            QCOMPARE(m_db.Open(m_path), Btr::Success);
+            QCOMPARE(MarkListsWritten(m_db.pos), Btr::Success);
+            QCOMPARE(mark(m_db), Mark(1, 1));
+            QCOMPARE(m_db.Close(), Btr::Success);
+        }
+        QCOMPARE(m_db.Open(m_path), Btr::Success);
     }
 
     // The writes between Begin and End are kept all together, or after an Abort, a Close
@@ -619,7 +662,7 @@ private Q_SLOTS:
             const bool refused = other.Call(Btr::Insert, Record("Other", "n")) == Btr::InUse
                               && other.Call(Btr::GetEqual, {}, Record("Ended", "n").left(60)) == Btr::InUse
                               && other.Call(Btr::EndTransaction) == Btr::InUse
-                              && LastChange(other.pos, &changed) == Btr::InUse
+                              && ListsMark(other.pos, &changed, &changed) == Btr::InUse
                               && ReadAllRecords(other.pos, [](const char*) {}) == Btr::InUse;
             SyscallFaults::ReleaseSyncs();
             end.join();
@@ -650,6 +693,7 @@ private Q_SLOTS:
 
     // A transaction the disk has no room for is given up whole: no write of it is kept, not
     // even those that went in before the disk was full, nor one tried after room was made.
+    // The status is a failed write's; the reason, the disk's, is there to be asked for.
     void transactionOnAFullDisk()
     {
         FullDisk disk;
@@ -670,16 +714,26 @@ private Q_SLOTS:
                 failedAt = i;
         }
         QVERIFY(failedAt > 0);
+        QCOMPARE(LastSystemError(db.pos), ENOSPC);
         QVERIFY(QFile::remove(ballast));
+        QCOMPARE(db.Call(Btr::GetEqual, {}, Record("Before", "n").left(60)), Btr::Success);
+        QCOMPARE(LastSystemError(db.pos), 0);
         QCOMPARE(db.Call(Btr::Insert, Record("Later", "n")), Btr::IoError);
+        QCOMPARE(LastSystemError(db.pos), ENOSPC);
         QCOMPARE(db.Call(Btr::EndTransaction), Btr::IoError);
+        QCOMPARE(LastSystemError(db.pos), ENOSPC);
         QCOMPARE(db.Walk(), QList<QByteArray>{Record("Before", "n").left(60)});
+        QCOMPARE(LastSystemError(db.pos), 0);
+        QCOMPARE(db.Call(Btr::Insert, Record("Before", "n")), Btr::DuplicateKey);
+        QCOMPARE(LastSystemError(db.pos), 0);
         QCOMPARE(db.Close(), Btr::Success);
         QCOMPARE(db.Open(path), Btr::Success);
         QCOMPARE(db.Walk(), QList<QByteArray>{Record("Before", "n").left(60)});
         QCOMPARE(db.Close(), Btr::Success);
     }
 
+    // A program killed in the middle of its inserts leaves a sound file holding every record
+    // whose Insert had returned 0, and at most the one in flight.
     void crashSafety()
     {
         // The seed is printed, and KRO_SEED gives it again, so that a failure can be replayed.

@@ -6,10 +6,7 @@
 #include "store/Store.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 /// The whole content of a file, or an empty text when it cannot be read.
@@ -26,18 +23,23 @@ inline bool Write(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-/// Dates the side files of dir after the data file's last change, as a run that ended
-/// normally leaves them; lists written before the entries were put in are otherwise taken for
-/// lists that a crash kept from being written, and rebuilt at start.
+/// Records in the data file of dir that its side files are the lists of its entries as they
+/// stand (MarkListsWritten), as a run that ended normally leaves them; lists written beside
+/// entries put in by hand are otherwise taken for lists that missed changes, and rebuilt at
+/// start. The data file is opened for the call, or used through PosBlock when this program has
+/// it open already.
 inline bool MarkListsCurrent(const QString& dir)
 {
-    const QDateTime later = QDateTime::currentDateTime().addSecs(2);
-    for (const QFileInfo& info : QDir(dir).entryInfoList({QStringLiteral("Kro_Phon.[012]")}, QDir::Files)) {
-        QFile f(info.filePath());
-        if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(later, QFileDevice::FileModificationTime))
-            return false;
-    }
-    return true;
+    char pos[Btr::kPosBlockSize] = {};
+    QByteArray path = QFile::encodeName(dir + QStringLiteral("/Kro_Phon.dta"));
+    ContactRecord buffer;
+    unsigned short length = ContactRecord::kSize;
+    const short opened = btrcall(Btr::Open, pos, buffer.Data(), &length, path.data(), short(path.size()), 0);
+    if (opened == Btr::FileLocked)
+        return MarkListsWritten(PosBlock) == Btr::Success;
+    const bool marked = opened == Btr::Success && MarkListsWritten(pos) == Btr::Success;
+    return opened == Btr::Success && btrcall(Btr::Close, pos, buffer.Data(), &length, path.data(), short(path.size()), 0) == Btr::Success
+        && marked;
 }
 
 /// Inserts a contact into the open data file through the program's position block.

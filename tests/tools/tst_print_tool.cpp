@@ -219,12 +219,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(copy));
         for (const QFileInfo& f : QDir(m_book).entryInfoList(QDir::Files))
             QVERIFY(QFile::copy(f.filePath(), copy + u'/' + f.fileName()));
-        // Lists written an hour before the entry below, as a run killed since left them.
-        for (int k = 0; k < 3; ++k) {
-            QFile side(copy + QStringLiteral("/Kro_Phon.") + QString::number(k));
-            QVERIFY(side.open(QIODevice::ReadWrite));
-            QVERIFY(side.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-        }
+        // The entry below saved by a run that was killed before it wrote the lists.
         SetProgramDir(copy);
         QVERIFY(OpenDataFile());
         QCOMPARE(InsertContact(QStringLiteral("Zed"), QStringLiteral("Al")), Btr::Success);

@@ -7,6 +7,7 @@
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
 #include "store/SideFile.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCryptographicHash>
@@ -237,6 +238,27 @@ private Q_SLOTS:
         QCOMPARE(missing.code, 2);
         QVERIFY2(missing.err.contains("The report could not be written to"), missing.err.constData());
         QVERIFY2(missing.out.startsWith("0 taken, 0 merged, 0 replaced, 70 skipped.\n"), missing.out.constData());
+    }
+
+    // A disk that fills during an import is named with the data file, and no contact is blamed.
+    void fullDiskSaysSo()
+    {
+        FullDisk disk;
+        if (!disk.Mount(2 * 1024))
+            QSKIP("needs root to mount a small file system");
+        const QString book = disk.Path() + QStringLiteral("/book");
+        QVERIFY(QDir().mkpath(book));
+        QCOMPARE(RunTool(QStringLiteral("kro_phon_new"), {book}).code, 0);
+        QByteArray cards;
+        for (int i = 0; i < 3000; ++i)
+            cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Disk" + QByteArray::number(i) + ";Dora;;;\r\nFN:Dora\r\nEND:VCARD\r\n";
+        const QString file = Path(QStringLiteral("many.vcf"));
+        QVERIFY(Write(file, cards));
+        const Run r = RunTool(QStringLiteral("kro_phon_import"), {book, file});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, "kro_phon_import: Nothing was imported: " + QFile::encodeName(book)
+                            + "/Kro_Phon.dta: No space left on device\n");
+        QVERIFY(r.out.isEmpty());
     }
 
     void refusedWhileOpen()
