@@ -56,13 +56,39 @@ Vcf::FullCard CardToMerge(const ContactRecord& record, const Vcf::FullCard& card
     return card.IsEmpty() ? CardRecord::Current(record, nullptr) : card;
 }
 
-// Stores the entry's card with its record, or for a replacement by a contact without one
-// takes the old card away, so that nothing of the replaced entry stays behind it.
-short WriteCard(const Written& w)
+// How many entries' cards are made ready for the data file at a time, on other threads, while
+// the entries before them are written: 100,000 cards take 0.7 s to make in one thread, as
+// long as a third of their writing; a part's cards, photos and all, stay a few megabytes.
+constexpr size_t kCardsAhead = 2048;
+
+// The cards of the entries [begin, begin + kCardsAhead) of byKey as the data file keeps them
+// (an empty one for an entry without a card).
+std::vector<StoredCard> MakeCards(const std::vector<const Written*>& byKey, size_t begin)
+{
+    const size_t count = std::min(kCardsAhead, byKey.size() - begin);
+    std::vector<StoredCard> cards(count);
+    RunInParts<int>(
+        qsizetype(count),
+        [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                const Written& w = *byKey[begin + size_t(i)];
+                if (!w.Card().IsEmpty())
+                    cards[size_t(i)] = CardRecord::ToStored(w.Card(), w.Record());
+            }
+            return 0;
+        },
+        256);
+    return cards;
+}
+
+// Stores the entry's card (made by MakeCards) with its record, or for a replacement by a
+// contact without one takes the old card away, so that nothing of the replaced entry stays
+// behind it.
+short WriteCard(const Written& w, const StoredCard& made)
 {
     const ContactRecord& record = w.Record();
     if (!w.Card().IsEmpty())
-        return PutCard(PosBlock, record.Data(), CardRecord::ToStored(w.Card(), record));
+        return PutCard(PosBlock, record.Data(), made);
     return w.replaced ? DropCard(PosBlock, record.Data()) : Btr::Success;
 }
 
@@ -328,22 +354,29 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     std::sort(byKey.begin(), byKey.end(), [](const Written* a, const Written* b) {
         return std::memcmp(a->Record().Data(), b->Record().Data(), ContactRecord::kKeySize) < 0;
     });
-    if (!options.dryRun) {
-        for (const Written* w : byKey) {
-            const ContactRecord& record = w->Record();
-            // An Update replaces the current record: the stored one is got again first.
-            if (w->replaced) {
+    if (!options.dryRun && !byKey.empty()) {
+        std::future<std::vector<StoredCard>> ahead = StartThread([&byKey] { return MakeCards(byKey, 0); });
+        for (size_t part = 0; part < byKey.size(); part += kCardsAhead) {
+            const std::vector<StoredCard> cards = ahead.get();
+            if (part + kCardsAhead < byKey.size())
+                ahead = StartThread([&byKey, next = part + kCardsAhead] { return MakeCards(byKey, next); });
+            for (size_t i = 0; i < cards.size(); ++i) {
+                const Written* w = byKey[part + i];
+                const ContactRecord& record = w->Record();
+                // An Update replaces the current record: the stored one is got again first.
+                if (w->replaced) {
+                    KeyBuffer = record.Key();
+                    if (const short found = CallDataFile(Btr::GetEqual); found != Btr::Success)
+                        return giveUp(QStringLiteral("the data file could not be read at ") + w->Name(), found);
+                }
+                RecordBuffer = record;
                 KeyBuffer = record.Key();
-                if (const short found = CallDataFile(Btr::GetEqual); found != Btr::Success)
-                    return giveUp(QStringLiteral("the data file could not be read at ") + w->Name(), found);
+                short status = CallDataFile(w->replaced ? Btr::Update : Btr::Insert);
+                if (status == Btr::Success)
+                    status = WriteCard(*w, cards[i]);
+                if (status != Btr::Success)
+                    return giveUp(QStringLiteral("the data file refused ") + w->Name(), status);
             }
-            RecordBuffer = record;
-            KeyBuffer = record.Key();
-            short status = CallDataFile(w->replaced ? Btr::Update : Btr::Insert);
-            if (status == Btr::Success)
-                status = WriteCard(*w);
-            if (status != Btr::Success)
-                return giveUp(QStringLiteral("the data file refused ") + w->Name(), status);
         }
     }
     // The End writes the whole import to disk, which takes a while for a large one: the lists
