@@ -37,7 +37,8 @@ struct Card {
     /// Every property of the card as read, in vCard 4.0's form (a CSV row's columns as the
     /// properties they stand for): what the book keeps behind the entry.
     Vcf::FullCard full;
-    /// Lines for the file's report: items skipped on purpose ("PHOTO skipped (picture)"),
-    /// damage read as it stands.
+    /// Lines for the file's report: what is not kept ("PHOTO skipped: 300 KB, more than the
+    /// 256 KB a card keeps"), what is kept otherwise than the file has it (a further ORG, an
+    /// AGENT), damage read as it stands.
     QStringList messages;
 };

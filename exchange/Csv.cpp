@@ -2,15 +2,21 @@
 #include "exchange/Csv.h"
 
 #include "exchange/CardMapping.h"
+#include "exchange/CardRecord.h"
 #include "exchange/InParts.h"
 #include "exchange/TextBytes.h"
+#include "store/Cp1252.h"
+#include "store/TextLines.h"
 #include "store/Threads.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -630,8 +636,11 @@ Table Read(const QByteArray& bytes, const QString& fileName, const Columns& name
         // The named columns fill their fields; every other one is kept by its name.
         columns = QList<Column>(header.size());
         for (const auto& [field, column] : named) {
+            // Compared through a key of its own: a lambda may not capture a structured binding
+            // before C++20's rules, which clang 14 (make fuzz) does not have.
+            const QString wanted = HeaderKey(column);
             const qsizetype at = std::find_if(header.begin(), header.end(),
-                                              [&](const QString& h) { return HeaderKey(h) == HeaderKey(column); })
+                                              [&wanted](const QString& h) { return HeaderKey(h) == wanted; })
                                - header.begin();
             const FieldColumn& f = kFieldColumns[int(field)];
             if (at == header.size()) {
@@ -791,35 +800,301 @@ Table Read(const QByteArray& bytes, const QString& fileName, const Columns& name
     return table;
 }
 
-QByteArray Write(const QList<ContactRecord>& records)
+namespace {
+
+qsizetype ColumnOf(const char* name)
+{
+    return kHeader.indexOf(QLatin1String(name));
+}
+
+// A row of the record's fields alone, as the program wrote it before cards.
+QStringList RecordRow(const ContactRecord& record)
+{
+    const CardMapping::Fields f = CardMapping::FromRecord(record);
+    QStringList row(kHeader.size());
+    row[ColumnOf("First Name")] = f.first;
+    row[ColumnOf("Last Name")] = f.last;
+    row[ColumnOf("Display Name")] = TrimBlanks(TrimBlanks(f.first) + u' ' + TrimBlanks(f.last));
+    row[ColumnOf("Primary Email")] = f.email;
+    row[ColumnOf("Work Phone")] = f.phone1;
+    row[ColumnOf("Home Phone")] = f.phone2;
+    row[ColumnOf("Fax Number")] = f.fax;
+    row[ColumnOf("Home Address")] = f.homeAddress;
+    row[ColumnOf("Work Address")] = f.businessAddress;
+    row[ColumnOf("Organization")] = f.company;
+    row[ColumnOf("Notes")] = f.notes;
+    row[ColumnOf("Categories")] = f.klass;
+    return row;
+}
+
+bool Named(const Vcf::Property& p, const char* name)
+{
+    return p.name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// Properties a CSV file has no room for and a reader no use of: the card's frame and maker,
+// its keys, Apple's labels (taken with their group), pictures, sounds and keys.
+bool LeftOutOfCsv(const Vcf::Property& p)
+{
+    static const char* const kNames[] = {"PRODID", "REV", "UID", "KIND", "X-ABLABEL", "X-ABADR", "X-ABSHOWAS",
+                                         "X-ABUID", "SORT-STRING", "CLIENTPIDMAP", "PHOTO", "LOGO", "SOUND", "KEY",
+                                         "SOURCE", "XML", "LANG", "TZ", "GEO", "GENDER", "MEMBER", "RELATED",
+                                         "X-ADDRESSBOOKSERVER-KIND", "X-ADDRESSBOOKSERVER-MEMBER"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return Named(p, n); })
+        || (p.name.startsWith("X-") && !Named(p, "X-ANNIVERSARY") && !Named(p, "X-SPOUSE")
+            && !Named(p, "X-ASSISTANT") && !Named(p, "X-MANAGER"));
+}
+
+// The labels the import gives the properties without a field of their own in its notes.
+const std::pair<const char*, const char*> kLineLabels[] = {
+    {"ROLE", "Role"},     {"ANNIVERSARY", "Anniversary"}, {"X-ANNIVERSARY", "Anniversary"}, {"IMPP", "Chat"},
+    {"X-SPOUSE", "Spouse"}, {"X-ASSISTANT", "Assistant"},   {"X-MANAGER", "Manager"},         {"URL", "Web page"},
+    {"TITLE", "Title"},   {"NICKNAME", "Nickname"},       {"BDAY", "Birthday"},
+};
+
+// A birthday of vCard 4.0 ("1980-07-14", "19800714", "--0714") as year, month and day.
+std::optional<std::array<QString, 3>> DateParts(const QString& value)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4}|--)-?(\\d{2})-?(\\d{2})(T.*)?$"));
+    const QRegularExpressionMatch m = re.match(value.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::array<QString, 3>{m.captured(1) == QLatin1String("--") ? QString() : m.captured(1), m.captured(2),
+                                  m.captured(3)};
+}
+
+// The row of a card: each value in its column, the values of the record's boxes in the
+// columns a reading puts back into the same boxes, the rest as labelled lines after the note.
+QStringList CardRow(const Vcf::FullCard& card, const ContactRecord& record)
+{
+    using CardMapping::Kind;
+    QStringList row(kHeader.size());
+    QStringList lines;
+    const auto line = [&](const QString& label, const QString& text) {
+        if (!TrimBlanks(text).isEmpty())
+            lines.append(label + QStringLiteral(": ") + TextLines::ReplaceLineEnds(text, u", "));
+    };
+    const auto boxHolds = [&](Field field, Kind kind, const QString& value) {
+        const QString form = CardMapping::RecordForm(kind, value);
+        return !form.isEmpty() && Cp1252::Encode(form) == Cp1252::Encode(record.Trimmed(field));
+    };
+    const Business business = SplitBusiness(record);
+    QList<const Vcf::Property*> phones, emails, addresses, urls;
+    QStringList categories;
+    for (const Vcf::Property& p : card.properties) {
+        if (Named(p, "TEL"))
+            phones.append(&p);
+        else if (Named(p, "EMAIL"))
+            emails.append(&p);
+        else if (Named(p, "ADR") || Named(p, "LABEL"))
+            addresses.append(&p);
+        else if (Named(p, "URL"))
+            urls.append(&p);
+    }
+
+    // The names as written: the import's notes keep a name's further parts.
+    if (const Vcf::Property* n = card.First("N")) {
+        const QStringList parts = n->Components();
+        row[ColumnOf("Last Name")] = parts.value(0);
+        row[ColumnOf("First Name")] = parts.value(1);
+        line(QStringLiteral("Middle name"), parts.value(2).trimmed());
+        line(QStringLiteral("Name prefix"), parts.value(3).trimmed());
+        line(QStringLiteral("Name suffix"), parts.value(4).trimmed());
+    }
+    if (const Vcf::Property* fn = card.First("FN"))
+        row[ColumnOf("Display Name")] = fn->Text();
+    if (const Vcf::Property* org = card.First("ORG")) {
+        const QStringList parts = org->Components();
+        row[ColumnOf("Organization")] = parts.value(0);
+        QStringList units;
+        for (const QString& unit : parts.mid(1)) {
+            if (!unit.trimmed().isEmpty())
+                units.append(unit);
+        }
+        row[ColumnOf("Department")] = units.join(QStringLiteral(", "));
+    }
+
+    // The numbers: a mobile and a pager in their columns, Phone 1's and Phone 2's number as
+    // the work and home phone unless it went there, the fax box's number as the fax.
+    QSet<const Vcf::Property*> placed;
+    QHash<const Vcf::Property*, CardValue> phoneValues;
+    for (const Vcf::Property* p : std::as_const(phones))
+        phoneValues.insert(p, CardMapping::ValueOf(card, *p));
+    const auto take = [&](const char* column, const Vcf::Property* p) {
+        row[ColumnOf(column)] = phoneValues.value(p).text;
+        placed.insert(p);
+    };
+    const auto firstPhone = [&](const auto& pick) -> const Vcf::Property* {
+        for (const Vcf::Property* p : std::as_const(phones)) {
+            if (!placed.contains(p) && pick(*p, phoneValues.value(p)))
+                return p;
+        }
+        return nullptr;
+    };
+    const auto inBox = [&](Field field) {
+        return [&, field](const Vcf::Property&, const CardValue& v) { return boxHolds(field, Kind::Number, v.text); };
+    };
+    for (const auto& [kind, column] : {std::pair{"CELL", "Mobile Number"}, std::pair{"PAGER", "Pager Number"}}) {
+        const char* type = kind;
+        const auto isType = [type](const Vcf::Property&, const CardValue& v) { return v.Has(type) && !v.Has("FAX"); };
+        const Vcf::Property* p = nullptr;
+        for (const Field box : {Field::Phone1, Field::Phone2}) {
+            if (!p)
+                p = firstPhone([&](const Vcf::Property& q, const CardValue& v) { return isType(q, v) && inBox(box)(q, v); });
+        }
+        if (!p)
+            p = firstPhone(isType);
+        if (p)
+            take(column, p);
+    }
+    for (const auto& [field, kind, column] : {std::tuple{Field::Fax, "FAX", "Fax Number"},
+                                              std::tuple{Field::Phone1, "WORK", "Work Phone"},
+                                              std::tuple{Field::Phone2, "HOME", "Home Phone"}}) {
+        const char* type = kind;
+        const bool fax = field == Field::Fax;
+        const Vcf::Property* p = firstPhone(inBox(field));
+        if (!p) {
+            p = firstPhone([&](const Vcf::Property&, const CardValue& v) {
+                return v.Has(type) && (fax || (!v.Has("FAX") && !v.Has("CELL") && !v.Has("PAGER")));
+            });
+        }
+        if (p)
+            take(column, p);
+    }
+    for (const Vcf::Property* p : std::as_const(phones)) {
+        if (!placed.contains(p))
+            line(CardMapping::PhoneLabel(phoneValues.value(p)), phoneValues.value(p).text);
+    }
+
+    // The e-mail box's address first.
+    qsizetype primary = -1;
+    for (qsizetype i = 0; i < emails.size() && primary < 0; ++i) {
+        if (boxHolds(Field::Email, Kind::Email, emails[i]->Text()))
+            primary = i;
+    }
+    if (primary > 0)
+        emails.move(primary, 0);
+    for (qsizetype i = 0; i < emails.size(); ++i) {
+        const CardValue v = CardMapping::ValueOf(card, *emails[i]);
+        if (i < 2)
+            row[ColumnOf(i == 0 ? "Primary Email" : "Secondary Email")] = v.text;
+        else
+            line(v.label.isEmpty() ? QStringLiteral("E-mail") : QStringLiteral("E-mail (%1)").arg(v.label), v.text);
+    }
+
+    // The addresses in their parts: the street's column holds the lines before the town.
+    for (const auto& [type, box, prefix] : {std::tuple{"WORK", business.address, "Work"},
+                                            std::tuple{"HOME", record.Trimmed(Field::HomeAddress), "Home"}}) {
+        const Vcf::Property* chosen = nullptr;
+        for (const Vcf::Property* p : std::as_const(addresses)) {
+            const QString form = CardMapping::RecordForm(Kind::Address, CardMapping::ValueOf(card, *p).text);
+            if (!chosen && !placed.contains(p) && !box.isEmpty() && Cp1252::Encode(form) == Cp1252::Encode(box))
+                chosen = p;
+        }
+        for (const Vcf::Property* p : std::as_const(addresses)) {
+            if (!chosen && !placed.contains(p) && CardMapping::ValueOf(card, *p).Has(type))
+                chosen = p;
+        }
+        if (!chosen)
+            continue;
+        placed.insert(chosen);
+        const QString column = QLatin1String(prefix);
+        if (Named(*chosen, "LABEL")) {
+            row[kHeader.indexOf(column + QStringLiteral(" Address"))] = CardMapping::CrLf(chosen->Text());
+            continue;
+        }
+        const QStringList parts = chosen->Components();
+        QStringList street;
+        for (int i : {0, 1}) {
+            if (!parts.value(i).trimmed().isEmpty())
+                street.append(parts.value(i).trimmed());
+        }
+        if (!parts.value(2).trimmed().isEmpty())
+            street.append(parts.value(2));
+        row[kHeader.indexOf(column + QStringLiteral(" Address"))] = CardMapping::CrLf(street.join(QStringLiteral("\r\n")));
+        row[kHeader.indexOf(column + QStringLiteral(" City"))] = parts.value(3);
+        row[kHeader.indexOf(column + QStringLiteral(" State"))] = parts.value(4);
+        row[kHeader.indexOf(column + QStringLiteral(" ZipCode"))] = parts.value(5);
+        row[kHeader.indexOf(column + QStringLiteral(" Country"))] = parts.value(6);
+    }
+    for (const Vcf::Property* p : std::as_const(addresses)) {
+        if (placed.contains(p))
+            continue;
+        const CardValue v = CardMapping::ValueOf(card, *p);
+        const QString label = !v.label.isEmpty() ? v.label
+            : v.Has("WORK")                      ? QStringLiteral("Business address")
+            : v.Has("HOME")                      ? QStringLiteral("Home address")
+                                                 : QStringLiteral("Address");
+        line(label, v.text);
+    }
+
+    // The class first in its column, the further categories in one line.
+    for (const Vcf::Property* p : card.All("CATEGORIES")) {
+        for (const QString& c : CardMapping::ListValues(*p)) {
+            if (!c.trimmed().isEmpty())
+                categories.append(c);
+        }
+    }
+    qsizetype klass = -1;
+    for (qsizetype i = 0; i < categories.size() && klass < 0; ++i) {
+        if (boxHolds(Field::Class, Kind::Category, categories[i]))
+            klass = i;
+    }
+    if (!categories.isEmpty()) {
+        row[ColumnOf("Categories")] = categories.takeAt(std::max<qsizetype>(klass, 0));
+        line(QStringLiteral("Categories"), categories.join(QStringLiteral(", ")));
+    }
+
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        if (i < 2)
+            row[ColumnOf(i == 0 ? "Web Page 1" : "Web Page 2")] = urls[i]->Text();
+    }
+    bool title = false, nickname = false, birthday = false;
+    for (const Vcf::Property& p : card.properties) {
+        if (Named(p, "TITLE") && !title) {
+            row[ColumnOf("Job Title")] = p.Text();
+            title = true;
+        } else if (Named(p, "NICKNAME") && !nickname) {
+            row[ColumnOf("Nickname")] = p.Text();
+            nickname = true;
+        } else if (Named(p, "BDAY") && !birthday && DateParts(p.Text())) {
+            const std::array<QString, 3> date = *DateParts(p.Text());
+            row[ColumnOf("Birth Year")] = date[0];
+            row[ColumnOf("Birth Month")] = date[1];
+            row[ColumnOf("Birth Day")] = date[2];
+            birthday = true;
+        } else if (Named(p, "URL")) {
+            if (urls.indexOf(&p) >= 2)
+                line(QStringLiteral("Web page"), p.Text());
+        } else if (!LeftOutOfCsv(p)) {
+            for (const auto& [name, label] : kLineLabels) {
+                if (Named(p, name))
+                    line(QLatin1String(label), p.Text());
+            }
+        }
+    }
+
+    QString notes = card.First("NOTE") ? CardMapping::CrLf(card.First("NOTE")->Text()) : QString();
+    for (const Vcf::Property* note : card.All("NOTE").mid(1))
+        notes += QStringLiteral("\r\n") + CardMapping::CrLf(note->Text());
+    for (const QString& l : std::as_const(lines))
+        notes += (notes.isEmpty() ? QString() : QStringLiteral("\r\n")) + l;
+    row[ColumnOf("Notes")] = notes;
+    return row;
+}
+
+// Each row is written on its own, so parts of the book are written side by side.
+template <typename MakeRow>
+QByteArray WriteRows(qsizetype count, const MakeRow& makeRow)
 {
     QStringList quotedHeader;
     for (const QString& h : kHeader)
         quotedHeader.append(Quoted(h));
     const QByteArray header = (quotedHeader.join(u',') + QStringLiteral("\r\n")).toUtf8();
-    const auto column = [](const char* name) { return kHeader.indexOf(QLatin1String(name)); };
-    const qsizetype first = column("First Name"), last = column("Last Name"), display = column("Display Name"),
-                    email = column("Primary Email"), phone1 = column("Work Phone"), phone2 = column("Home Phone"),
-                    fax = column("Fax Number"), home = column("Home Address"), work = column("Work Address"),
-                    company = column("Organization"), notes = column("Notes"), klass = column("Categories");
-    // Each row is written on its own, so parts of the book are written side by side.
-    std::vector<QByteArray> parts = RunInParts<QByteArray>(records.size(), [&](qsizetype from, qsizetype to) {
+    std::vector<QByteArray> parts = RunInParts<QByteArray>(count, [&](qsizetype from, qsizetype to) {
         QString out;
         for (qsizetype i = from; i < to; ++i) {
-            const CardMapping::Fields f = CardMapping::FromRecord(records[i]);
-            QStringList row(kHeader.size());
-            row[first] = f.first;
-            row[last] = f.last;
-            row[display] = TrimBlanks(TrimBlanks(f.first) + u' ' + TrimBlanks(f.last));
-            row[email] = f.email;
-            row[phone1] = f.phone1;
-            row[phone2] = f.phone2;
-            row[fax] = f.fax;
-            row[home] = f.homeAddress;
-            row[work] = f.businessAddress;
-            row[company] = f.company;
-            row[notes] = f.notes;
-            row[klass] = f.klass;
+            const QStringList row = makeRow(i);
             for (qsizetype c = 0; c < row.size(); ++c) {
                 if (c > 0)
                     out += u',';
@@ -833,6 +1108,21 @@ QByteArray Write(const QList<ContactRecord>& records)
     });
     parts.insert(parts.begin(), header);
     return InParts::Joined(parts);
+}
+
+}  // namespace
+
+QByteArray Write(const QList<ContactRecord>& records)
+{
+    return WriteRows(records.size(), [&](qsizetype i) { return RecordRow(records[i]); });
+}
+
+QByteArray Write(const QList<ExportEntry>& entries)
+{
+    return WriteRows(entries.size(), [&](qsizetype i) {
+        const ExportEntry& e = entries[i];
+        return e.stored ? CardRow(CardRecord::Current(e.record, &*e.stored), e.record) : RecordRow(e.record);
+    });
 }
 
 }  // namespace Csv

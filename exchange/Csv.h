@@ -4,6 +4,7 @@
 
 #include "exchange/Card.h"
 #include "exchange/CsvColumns.h"
+#include "exchange/Interchange.h"
 #include "store/ContactRecord.h"
 
 #include <QByteArray>
@@ -49,5 +50,9 @@ Table Read(const QByteArray& bytes, const QString& fileName, const Columns& colu
 
 /// The records in Thunderbird's columns and "Categories": UTF-8, CR LF, every field quoted.
 QByteArray Write(const QList<ContactRecord>& records);
+
+/// The entries in the same columns: an entry without a stored card as above, one with a card
+/// as its card stands now (CardRecord::Current), see Interchange::WriteCsv.
+QByteArray Write(const QList<ExportEntry>& entries);
 
 }  // namespace Csv

@@ -91,7 +91,8 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName, const 
     for (Part& part : parts) {
         for (Fitted& fitted : part) {
             if (!fitted.contact) {
-                result.fileMessages.append(QStringLiteral("%1 has no name and no company; it is not read.").arg(Where(!vcard, i)));
+                result.fileMessages.append(QStringLiteral("%1 has no name, company, nickname, e-mail address or number; "
+                                                          "it is not read.").arg(Where(!vcard, i)));
             } else {
                 for (const QString& m : std::as_const(fitted.messages))
                     result.fileMessages.append(QStringLiteral("%1 (%2): %3").arg(Where(!vcard, i), fitted.contact->name, m));
@@ -114,6 +115,11 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName, const 
 QByteArray WriteVCard(const QList<ContactRecord>& records, int version)
 {
     return VCard::Write(records, version);
+}
+
+QByteArray WriteVCard(const QList<ExportEntry>& entries, int version)
+{
+    return VCard::Write(entries, version);
 }
 
 QStringList LeftOutOfVCard(const QList<ContactRecord>& records)
@@ -141,6 +147,11 @@ QStringList LeftOutOfVCard(const QList<ContactRecord>& records)
 QByteArray WriteCsv(const QList<ContactRecord>& records)
 {
     return Csv::Write(records);
+}
+
+QByteArray WriteCsv(const QList<ExportEntry>& entries)
+{
+    return Csv::Write(entries);
 }
 
 }  // namespace Interchange

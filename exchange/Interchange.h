@@ -3,12 +3,15 @@
 
 #include "card/VCardData.h"
 #include "exchange/CsvColumns.h"
+#include "store/Cards.h"
 #include "store/ContactRecord.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 /// One contact read from a file, with what the reading did to it. Each list holds lines for
 /// the user, e.g. "Mobile: +1 905 555 1234".
@@ -23,8 +26,23 @@ struct ImportedContact {
     QStringList movedToNotes;
     /// What did not fit into the notes either; it is not in the record.
     QStringList notTaken;
-    /// Characters Windows-1252 cannot hold, by field ("Last name: ł"); each became "?".
+    /// Characters Windows-1252 cannot hold and that have no Latin form, by field ("Notes: ✓");
+    /// each became "?".
     QStringList unrepresentable;
+    /// Names and the company that the record holds in other letters than the card, which keeps
+    /// them as written: "Last name: Иванов as Ivanov". (A company's "//" written "/ /" is told
+    /// among the file's messages.)
+    QStringList respelled;
+    /// For a card with no name and no company: what its name was made of, "Named after its
+    /// e-mail address" (or its nickname, or its number).
+    QStringList named;
+};
+
+/// One entry as the writers give it out: its record and the card the data file keeps behind
+/// it (GetCard), none for an entry without one.
+struct ExportEntry {
+    ContactRecord record;
+    std::optional<StoredCard> stored;
 };
 
 /// What one file gave.
@@ -63,6 +81,13 @@ ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName, const 
 /// CR or LF outside a CR LF pair.
 QByteArray WriteVCard(const QList<ContactRecord>& records, int version);
 
+/// The entries as one vCard file of version 3 or 4, as above: an entry without a card from
+/// its record alone, byte for byte as the call above writes it; an entry with one as its card
+/// stands now (CardRecord::Current: the stored card with the fields changed since laid over
+/// it), through Vcf::Write40 or Vcf::Write30; a stored card that cannot be read gives the
+/// record's own card.
+QByteArray WriteVCard(const QList<ExportEntry>& entries, int version);
+
 /// Lines for the user about what WriteVCard leaves out of the records: a vCard value cannot
 /// hold a NUL character, so each is left out of its field (the rest of the field is written).
 /// One line per entry and field, "Smith, Anna: the NUL character in the first name is left
@@ -73,5 +98,15 @@ QStringList LeftOutOfVCard(const QList<ContactRecord>& records);
 /// class: UTF-8 without BOM, CR LF line ends, every field quoted. Reads back byte for byte
 /// under the same conditions as WriteVCard (a NUL is kept).
 QByteArray WriteCsv(const QList<ContactRecord>& records);
+
+/// The entries as a CSV file in the columns above. An entry without a card gives the row the
+/// call above writes; one with a card the row of its card as it stands now: the names as
+/// written, the mobile and pager numbers, the second e-mail, the addresses in their parts,
+/// job title, department, nickname, web pages, birthday, each in its column, and whatever
+/// has no column of its own as a labelled line after the card's note, as an import lays
+/// it into the notes. Each box's value stands in the column that a reading puts back into
+/// the same box, so the file reads back into the same fields; the notes then hold the same
+/// lines, though not always in the same order.
+QByteArray WriteCsv(const QList<ExportEntry>& entries);
 
 }  // namespace Interchange

@@ -123,6 +123,13 @@ private Q_SLOTS:
         const QByteArray file = csv ? Interchange::WriteCsv(records)
                                     : Interchange::WriteVCard(records, format == QLatin1String("vcard4") ? 4 : 3);
         CompareRecords(Read(file), records);
+        // Entries without a card are written from their records alone, byte for byte alike.
+        QList<ExportEntry> entries;
+        for (const ContactRecord& r : records)
+            entries.append({r, std::nullopt});
+        QCOMPARE(csv ? Interchange::WriteCsv(entries)
+                     : Interchange::WriteVCard(entries, format == QLatin1String("vcard4") ? 4 : 3),
+                 file);
     }
 
     // What we write, read by other parsers: Python's vobject for vCard, its csv module for CSV.
@@ -228,23 +235,23 @@ print(json.dumps(out))
                                     << "file is a CSV file whose columns this program does not know: \"a\", \"b\", \"c\". "
                                        "kro_phon_import reads it with --columns, which names the column of each field "
                                        "(for example --columns last=Nachname,first=Vorname,phone1=Telefon).";
-        QTest::newRow("a card without any name") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:555\r\nEND:VCARD\r\n")
-                                                 << false << "file holds no contact that could be read.";
-        QTest::newRow("a card without any name among others") << card + end + "BEGIN:VCARD\r\nTEL:555\r\n" + end
-                                                              << true << "Card 2 has no name and no company; it is not read.";
+        QTest::newRow("a card with nothing to name it by")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:555\r\nEND:VCARD\r\n")
+            << false << "file holds no contact that could be read.";
+        QTest::newRow("a card with nothing to name it by among others")
+            << card + end + "BEGIN:VCARD\r\nNOTE:555\r\n" + end << true
+            << "Card 2 has no name, company, nickname, e-mail address or number; it is not read.";
         QTest::newRow("no END:VCARD") << card << true
-                                      << "The last card has no END:VCARD; it is read up to the end of the file.";
+                                      << "Card 1 (Smith, Anna): the card has no END:VCARD; it is read up to the end of the file";
         QTest::newRow("text outside the cards") << "junk\r\n" + card + end + "more junk\r\n" << true
                                                 << "Lines outside BEGIN:VCARD and END:VCARD are not read.";
         QTest::newRow("broken folding") << card + "NOTE:one\r\ntwo\r\n" + end << true
                                         << "Card 1 (Smith, Anna): a line without a property name was read as part of the line before";
         QTest::newRow("broken quoted-printable") << card + "NOTE;ENCODING=QUOTED-PRINTABLE:a=ZZb=4\r\n" + end << true
             << "Card 1 (Smith, Anna): broken quoted-printable in NOTE;ENCODING=QUOTED-PRINTABLE, read as it stands";
-        QTest::newRow("an unknown property") << card + "X-FOO;TYPE=BAR:baz\r\n" + end << true
-                                             << "Card 1 (Smith, Anna): X-FOO skipped";
-        QTest::newRow("a binary picture") << card + "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\r\n "
-                                                    + QByteArray(3000, 'A') + "\r\n" + end
-                                          << true << "Card 1 (Smith, Anna): PHOTO skipped (binary data or a link)";
+        QTest::newRow("a picture too large for the card") << card + "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\r\n "
+                                                    + QByteArray(400000, 'A') + "\r\n" + end
+                                          << true << "Card 1 (Smith, Anna): PHOTO skipped: 293 KB, more than the 256 KB a card keeps";
         QTest::newRow("a card of a megabyte") << card + "NOTE:" + QByteArray(1 << 20, 'n') + "\r\n" + end << true << "";
         QTest::newRow("a CSV with unknown columns") << QByteArray("Last Name,Shoe Size\r\nSmith,42\r\n") << true
                                                     << "Columns without a field of their own, kept under their names: \"Shoe Size\".";

@@ -23,7 +23,7 @@ namespace {
 
 const QByteArray kCards = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Jo;;;\r\nEND:VCARD\r\n"
                           "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Moreau;Anne;;;\r\nORG:Acme\r\nCATEGORIES:Clients\r\n"
-                          "TEL;TYPE=CELL:+33 6 55 55 03 00\r\nEND:VCARD\r\n";
+                          "TEL;TYPE=PAGER:+33 6 55 55 03 00\r\nEND:VCARD\r\n";
 
 }  // namespace
 
@@ -103,7 +103,7 @@ private Q_SLOTS:
         }
         QCOMPARE(shown.size(), 2);
         QVERIFY2(shown[1].startsWith(QStringLiteral("1 taken, 0 merged, 0 replaced, 1 skipped.")), qPrintable(shown[1]));
-        QVERIFY2(shown[1].contains(QStringLiteral("Mobile: +33 6 55 55 03 00")), qPrintable(shown[1]));
+        QVERIFY2(shown[1].contains(QStringLiteral("Pager: +33 6 55 55 03 00")), qPrintable(shown[1]));
         QCOMPARE(ListLines(0), (Lines{"M", "    Moreau, Anne", "S", "    Smith, Jo", "?"}));
         QCOMPARE(ListLines(2), (Lines{"A", "    Acme: Moreau, Anne", "?"}));
         QVERIFY(ListLines(1).contains("Clients"));
