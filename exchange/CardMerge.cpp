@@ -47,26 +47,6 @@ bool AsWritten(const QByteArray& name)
     return written.contains(name);
 }
 
-// The values of a list-valued property (CATEGORIES), split at each unescaped ",".
-QStringList ListValues(const QString& value)
-{
-    QStringList values;
-    QString part;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\\' && i + 1 < value.size()) {
-            part += value[i];
-            part += value[++i];
-        } else if (value[i] == u',') {
-            values.append(Vcf::Unescape(part));
-            part.clear();
-        } else {
-            part += value[i];
-        }
-    }
-    values.append(Vcf::Unescape(part));
-    return values;
-}
-
 // The names the most telling name of a card is compared by, or nothing.
 struct Names {
     std::optional<QString> n, fn, org;
@@ -125,19 +105,12 @@ QList<Unit> UnitsOf(const Vcf::FullCard& card)
     return units;
 }
 
-// The report's item for the property p of unit.
-QString Label(const Unit& unit, const Vcf::Property& p)
+// The report's item for the property p of card.
+QString Label(const Vcf::FullCard& card, const Vcf::Property& p)
 {
     const QByteArray& name = p.name;
     if (name == "TEL") {
-        CardValue phone;
-        phone.text = p.Text();
-        for (const QString& type : p.ParamValues("TYPE"))
-            phone.types.append(type.toUpper());
-        for (const Vcf::Property* q : unit.properties) {
-            if (q->name == "X-ABLABEL")
-                phone.label = q->Text();
-        }
+        const CardValue phone = CardMapping::ValueOf(card, p);
         return CardMapping::PhoneLabel(phone) + u' ' + Shown(phone.text);
     }
     if (name == "ADR" || name == "ORG" || name == "N") {
@@ -190,7 +163,7 @@ public:
                 lacking = keys[0];
         } else if (keys.size() == 1 && keys[0]->name == "CATEGORIES") {
             QStringList missing;
-            for (const QString& category : ListValues(keys[0]->value)) {
+            for (const QString& category : CardMapping::ListValues(*keys[0])) {
                 if (!Fold(category).isEmpty() && !m_categories.contains(Fold(category)) && !missing.contains(category))
                     missing.append(category);
             }
@@ -225,14 +198,12 @@ public:
             m_card->properties.append(p == keys[0] && replacement ? *replacement : *p);
             m_card->properties.last().group = group;
         }
-        Unit added;
         for (qsizetype i = start; i < m_card->properties.size(); ++i) {
             const Vcf::Property& p = m_card->properties[i];
             Note(p);
-            added.properties.append(&p);
             m_added.append(p.name == "TEL" || p.name == "EMAIL" ? p.name + '\n' + Compared(p).toUtf8() : p.name);
         }
-        return Label(added, *added.properties[unit.properties.indexOf(lacking)]);
+        return Label(*m_card, m_card->properties[start + unit.properties.indexOf(lacking)]);
     }
 
     // Whether a property of the name (with, for a number or an e-mail, the value) was added.
@@ -262,7 +233,7 @@ private:
         if (!p.group.isEmpty())
             m_groups.insert(p.group.toLower());
         if (p.name == "CATEGORIES") {
-            for (const QString& category : ListValues(p.value))
+            for (const QString& category : CardMapping::ListValues(p))
                 m_categories.insert(Fold(category));
         }
         m_compared[p.name].append(Compared(p));
