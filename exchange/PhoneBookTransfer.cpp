@@ -130,6 +130,33 @@ void Section(QString* text, const QString& title, const QStringList& lines, qsiz
         *text += QStringLiteral("  ... and %1 more\n").arg(lines.size() - shown);
 }
 
+// Puts count items in key order in place, read in the file's order (the quick way through a
+// large book): the order is sorted, and each cycle of it moved round through one spare item.
+// Key 0 sorts by unsigned byte value, as memcmp compares.
+template <typename Item, typename KeyOf>
+void PutInKeyOrder(Item* items, qsizetype count, KeyOf keyOf)
+{
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return std::memcmp(keyOf(items[a]), keyOf(items[b]), ContactRecord::kKeySize) < 0;
+    });
+    for (qsizetype i = 0; i < count; ++i) {
+        if (order[size_t(i)] == i)
+            continue;
+        Item spare = std::move(items[i]);
+        qsizetype at = i;
+        while (order[size_t(at)] != i) {
+            const qsizetype from = order[size_t(at)];
+            items[at] = std::move(items[from]);
+            order[size_t(at)] = at;
+            at = from;
+        }
+        items[at] = std::move(spare);
+        order[size_t(at)] = at;
+    }
+}
+
 // Decides, contact by contact in the order of the files, what each becomes: a new entry, a
 // merge into an entry (stored, or new in the import), a replacement, or nothing; and under
 // which key, told apart from another person's. Reads the data file only.
@@ -279,9 +306,9 @@ QString ImportReport::Summary() const
     return text;
 }
 
-QString ImportReport::Text(qsizetype listAtMost) const
+QString ImportReport::Lists(qsizetype listAtMost) const
 {
-    QString text = Summary();
+    QString text;
     if (ok) {
         Section(&text, QStringLiteral("Taken"), taken, listAtMost);
         Section(&text, QStringLiteral("Merged"), merged, listAtMost);
@@ -290,10 +317,17 @@ QString ImportReport::Text(qsizetype listAtMost) const
         Section(&text, QStringLiteral("Named apart"), namedApart, listAtMost);
         Section(&text, QStringLiteral("Moved to the notes"), movedToNotes, listAtMost);
         Section(&text, QStringLiteral("Not taken (no room in the notes)"), notTaken, listAtMost);
+        Section(&text, QStringLiteral("Named without a name of their own"), named, listAtMost);
+        Section(&text, QStringLiteral("In the record's letters (the card keeps them as written)"), respelled, listAtMost);
         Section(&text, QStringLiteral("Not in Windows-1252 (each became \"?\")"), unrepresentable, listAtMost);
     }
     Section(&text, QStringLiteral("Files"), fileMessages, listAtMost);
     return text;
+}
+
+QString ImportReport::Text(qsizetype listAtMost) const
+{
+    return Summary() + Lists(listAtMost);
 }
 
 ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const ImportOptions& options)
@@ -417,6 +451,8 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
         AppendLines(&report.movedToNotes, w.Name(), w.contact->movedToNotes);
         AppendLines(&report.notTaken, w.Name(), w.contact->notTaken);
         AppendLines(&report.unrepresentable, w.Name(), w.contact->unrepresentable);
+        AppendLines(&report.respelled, w.Name(), w.contact->respelled);
+        AppendLines(&report.named, w.Name(), w.contact->named);
     }
     if (!options.dryRun && oneByOne) {
         for (const Written* w : byKey) {
@@ -448,8 +484,6 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
 
 short ExportRecords(QList<ContactRecord>* records, const QString& className)
 {
-    // Read in the file's order, the quick way through a large book, then put in key order in
-    // place: the order is sorted, and each cycle of it moved round through one spare record.
     const qsizetype start = records->size();
     const short status = ReadAllRecords(PosBlock, [&](const char* bytes) {
         ContactRecord record;
@@ -457,68 +491,36 @@ short ExportRecords(QList<ContactRecord>* records, const QString& className)
         if (InClass(record, className))
             records->append(record);
     });
-    ContactRecord* read = records->data() + start;
-    std::vector<qsizetype> order(size_t(records->size() - start));
-    std::iota(order.begin(), order.end(), 0);
-    // Key 0 sorts by unsigned byte value, as memcmp compares.
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return std::memcmp(read[a].Data(), read[b].Data(), ContactRecord::kKeySize) < 0;
-    });
-    for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
-        if (order[size_t(i)] == i)
-            continue;
-        const ContactRecord spare = read[i];
-        qsizetype at = i;
-        while (order[size_t(at)] != i) {
-            const qsizetype from = order[size_t(at)];
-            read[at] = read[from];
-            order[size_t(at)] = at;
-            at = from;
-        }
-        read[at] = spare;
-        order[size_t(at)] = at;
-    }
+    PutInKeyOrder(records->data() + start, records->size() - start, [](const ContactRecord& r) { return r.Data(); });
     RecordBuffer = ContactRecord();
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
     return status;
 }
 
-short ExportCards(QList<ContactRecord>* records, QList<Vcf::FullCard>* cards, const QString& className)
+short ExportEntries(QList<ExportEntry>* entries, const QString& className)
 {
-    const qsizetype start = records->size();
-    short status = ExportRecords(records, className);
-    const ContactRecord* read = records->constData() + start;
-    const qsizetype count = records->size() - start;
-    const qsizetype first = cards->size();
-    cards->resize(first + count);
-    std::vector<bool> carded(size_t(count), false);
-    if (status == Btr::Success) {
-        // The records are in key order: each card finds its own by its key, and one of an entry
-        // the class leaves out finds none.
-        status = ReadAllCards(PosBlock, [&](const char* key, const StoredCard& card) {
-            const ContactRecord* at = std::lower_bound(read, read + count, key, [](const ContactRecord& r, const char* k) {
-                return std::memcmp(r.Data(), k, ContactRecord::kKeySize) < 0;
-            });
-            if (at == read + count || std::memcmp(at->Data(), key, ContactRecord::kKeySize) != 0)
-                return;
-            const qsizetype i = at - read;
-            (*cards)[first + i] = CardRecord::Current(*at, &card);
-            carded[size_t(i)] = true;
+    const qsizetype start = entries->size();
+    short status = ReadAllRecords(PosBlock, [&](const char* bytes) {
+        ExportEntry entry;
+        std::memcpy(entry.record.Data(), bytes, ContactRecord::kSize);
+        if (InClass(entry.record, className))
+            entries->append(std::move(entry));
+    });
+    ExportEntry* read = entries->data() + start;
+    const qsizetype count = entries->size() - start;
+    PutInKeyOrder(read, count, [](const ExportEntry& e) { return e.record.Data(); });
+    RecordBuffer = ContactRecord();
+    KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
+    if (status != Btr::Success)
+        return status;
+    // Each card finds its entry by its key; one of an entry the class leaves out finds none.
+    return ReadAllCards(PosBlock, [&](const char* key, const StoredCard& card) {
+        ExportEntry* at = std::lower_bound(read, read + count, key, [](const ExportEntry& e, const char* k) {
+            return std::memcmp(e.record.Data(), k, ContactRecord::kKeySize) < 0;
         });
-    }
-    for (qsizetype i = 0; i < count; ++i) {
-        if (!carded[size_t(i)])
-            (*cards)[first + i] = CardRecord::Current(read[i], nullptr);
-    }
-    return status;
-}
-
-short EntryCard(const ContactRecord& record, Vcf::FullCard* card)
-{
-    StoredCard stored;
-    const short status = GetCard(PosBlock, record.Data(), &stored);
-    *card = CardRecord::Current(record, status == Btr::Success ? &stored : nullptr);
-    return status == Btr::KeyNotFound ? Btr::Success : status;
+        if (at != read + count && std::memcmp(at->record.Data(), key, ContactRecord::kKeySize) == 0)
+            at->stored = card;
+    });
 }
 
 }  // namespace PhoneBookTransfer

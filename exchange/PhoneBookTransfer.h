@@ -62,6 +62,10 @@ struct ImportReport {
     QStringList movedToNotes;
     QStringList notTaken;
     QStringList unrepresentable;
+    /// Per taken or replaced contact, its ImportedContact's lines of the same name: "Ivanov,
+    /// Ivan: Last name: Иванов as Ivanov", "Zed: Named after its e-mail address".
+    QStringList respelled;
+    QStringList named;
     /// "file.vcf: ..." for what a file said as a whole.
     QStringList fileMessages;
     /// The classes that got a new heading in the Class list (in the class box's text), in the
@@ -71,9 +75,10 @@ struct ImportReport {
     /// The lines above the lists: why nothing was imported, or the counts
     /// ("3 taken, 1 merged, 0 replaced, 2 skipped.") and the new classes; each line ends in "\n".
     QString Summary() const;
-    /// The report for the user: Summary, then one short line per item under the title of its
-    /// list, each list showing at most listAtMost lines and the count of the rest (a negative
-    /// value: all, the whole report).
+    /// The lists below the summary: one short line per item under the title of its list, each
+    /// list showing at most listAtMost lines and the count of the rest (a negative value: all).
+    QString Lists(qsizetype listAtMost = -1) const;
+    /// The report for the user: Summary, then Lists(listAtMost); Text(-1) is the whole report.
     QString Text(qsizetype listAtMost = 50) const;
 };
 
@@ -100,16 +105,11 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
 /// Leaves RecordBuffer blank and no record current.
 short ExportRecords(QList<ContactRecord>* records, const QString& className = {});
 
-/// ExportRecords, and beside each record its card as it stands now (CardRecord::Current: the
-/// stored card with the fields changed since laid over it, or the record alone where it has
-/// none), appended to *cards in the same order. Returns Success, or the status that ended a
-/// walk early; *cards then holds one card for each record in *records (those of entries
-/// whose card was not read yet made of their record alone). Reads the data file only.
-short ExportCards(QList<ContactRecord>* records, QList<Vcf::FullCard>* cards, const QString& className = {});
-
-/// The card of the stored entry whose record this is, as it stands now (as ExportCards gives
-/// it), in *card: for a drag out, or the view of one entry. Returns Success, or the status of
-/// a failed read (*card then is made of the record alone). Reads the data file only.
-short EntryCard(const ContactRecord& record, Vcf::FullCard* card);
+/// ExportRecords, each entry with the card the data file keeps behind it (none for an entry
+/// without one), as the writers take them (Interchange::WriteVCard, WriteCsv), appended to
+/// *entries. Returns Success, or the status that ended a walk early (a damaged file; *entries
+/// then holds those read, those whose card was not read yet without one). Leaves
+/// RecordBuffer blank and no record current.
+short ExportEntries(QList<ExportEntry>* entries, const QString& className = {});
 
 }  // namespace PhoneBookTransfer

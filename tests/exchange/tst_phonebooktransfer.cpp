@@ -402,11 +402,21 @@ private Q_SLOTS:
             c.movedToNotes = {QStringLiteral("Mobile: +1 905 555 %1").arg(i, 4, 10, QLatin1Char('0'))};
             contacts.append(c);
         }
+        ImportedContact ivanov = Contact(QStringLiteral("Ivanov"), QStringLiteral("Ivan"), {}, {});
+        ivanov.respelled = {QStringLiteral("Last name: \u0418\u0432\u0430\u043d\u043e\u0432 as Ivanov")};
+        ImportedContact zed = Contact(QStringLiteral("zed@example.org"), {}, {}, {});
+        zed.named = {QStringLiteral("Named after its e-mail address: zed@example.org")};
+        contacts += {ivanov, zed};
         const ImportReport report = Import({File(QStringLiteral("a.vcf"), contacts)}, *m_lists, {});
         QVERIFY(report.ok);
-        const QString summary = QStringLiteral("120 taken, 0 merged, 0 replaced, 0 skipped.\n");
+        QCOMPARE(report.respelled, QStringList{QStringLiteral("Ivanov, Ivan: ") + ivanov.respelled[0]});
+        QCOMPARE(report.named, QStringList{zed.name + QStringLiteral(": ") + zed.named[0]});
+        const QString summary = QStringLiteral("122 taken, 0 merged, 0 replaced, 0 skipped.\n");
         QCOMPARE(report.Summary(), summary);
         const QString whole = report.Text(-1);
+        QCOMPARE(whole, summary + report.Lists());
+        QVERIFY(whole.contains(QStringLiteral(":\n  Ivanov, Ivan: ") + ivanov.respelled[0] + u'\n'));
+        QVERIFY(whole.contains(QStringLiteral(":\n  ") + report.named[0] + u'\n'));
         QVERIFY(whole.startsWith(summary + QStringLiteral("Taken:\n")));
         QVERIFY(!whole.contains(QStringLiteral("more\n")));
         for (int i = 0; i < 120; ++i) {
@@ -416,7 +426,8 @@ private Q_SLOTS:
         }
         const QString cut = report.Text();
         QVERIFY(cut.startsWith(summary));
-        QCOMPARE(cut.count(QStringLiteral("  ... and 70 more\n")), 2);
+        QCOMPARE(cut.count(QStringLiteral("  ... and 72 more\n")), 1);
+        QCOMPARE(cut.count(QStringLiteral("  ... and 70 more\n")), 1);
     }
 
     // The lists come out as a re-index files them, whatever the file's order, also where names
@@ -784,8 +795,8 @@ private Q_SLOTS:
         QCOMPARE(CallDataFile(Btr::Update), Btr::NoCurrentRecord);
     }
 
-    // The export's walk gives each entry with its card as it stands now: the stored one where
-    // it has one, with a field changed in the window laid over it; the record alone else.
+    // The export's walk gives each entry with the card behind it, none where it has none; the
+    // writers then give the whole card, with a field changed since in the window laid over it.
     void exportGivesTheCards_data() { exportWalksInKeyOrder_data(); }
     void exportGivesTheCards()
     {
@@ -804,32 +815,23 @@ private Q_SLOTS:
         RecordBuffer.Set(Field::Phone2, QStringLiteral("555-0777"));
         QCOMPARE(CallDataFile(Btr::Update), Btr::Success);
 
-        QList<ContactRecord> records;
-        QList<Vcf::FullCard> cards;
-        QCOMPARE(ExportCards(&records, &cards, className), Btr::Success);
-        QCOMPARE(cards.size(), records.size());
+        QList<ExportEntry> entries;
+        QCOMPARE(ExportEntries(&entries, className), Btr::Success);
         QStringList got;
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            const ContactRecord& r = records[i];
-            got.append(Cp1252::Decode(ListRules::NameText(r)));
+        for (const ExportEntry& e : std::as_const(entries)) {
+            got.append(Cp1252::Decode(ListRules::NameText(e.record)));
             StoredCard stored;
-            const bool carded = GetCard(PosBlock, r.Data(), &stored) == Btr::Success;
-            QCOMPARE(carded, r.Trimmed(Field::LastName) != u"Adams");
-            QCOMPARE(Vcf::Write40(cards[i]), Vcf::Write40(CardRecord::Current(r, carded ? &stored : nullptr)));
-            Vcf::FullCard one;
-            QCOMPARE(EntryCard(r, &one), Btr::Success);
-            QCOMPARE(Vcf::Write40(one), Vcf::Write40(cards[i]));
+            const bool carded = GetCard(PosBlock, e.record.Data(), &stored) == Btr::Success;
+            QCOMPARE(e.stored.has_value(), carded);
+            QCOMPARE(carded, e.record.Trimmed(Field::LastName) != u"Adams");
+            if (carded)
+                QCOMPARE(e.stored->card, stored.card);
         }
         QCOMPARE(got, names);
-        const QByteArray all = Vcf::Write40(Vcf::FullCard{[&] {
-            QList<Vcf::Property> properties;
-            for (const Vcf::FullCard& card : std::as_const(cards))
-                properties += card.properties;
-            return properties;
-        }()});
-        QCOMPARE(all.contains("+44 20 7946 0000"), names.contains(QStringLiteral("Brown, Bo")));
-        QCOMPARE(all.contains("anna@example.org"), names.contains(QStringLiteral("Smith, Anna")));
-        QCOMPARE(all.contains("555-0777"), names.contains(QStringLiteral("Smith, Anna")));
+        const QByteArray written = Interchange::WriteVCard(entries, 4);
+        QCOMPARE(written.contains("+44 20 7946 0000"), names.contains(QStringLiteral("Brown, Bo")));
+        QCOMPARE(written.contains("anna@example.org"), names.contains(QStringLiteral("Smith, Anna")));
+        QCOMPARE(written.contains("555-0777"), names.contains(QStringLiteral("Smith, Anna")));
         QCOMPARE(CallDataFile(Btr::Update), Btr::NoCurrentRecord);
     }
 };
