@@ -461,10 +461,10 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
             lists.AddToLists(w->Record());
         }
     } else if (!options.dryRun && !byKey.empty()) {
-        std::vector<ContactRecord> filed;
+        std::vector<const ContactRecord*> filed;
         filed.reserve(byKey.size());
         for (const Written* w : byKey)
-            filed.push_back(w->Record());
+            filed.push_back(&w->Record());
         lists.AddAllToLists(filed);
     }
     if (!options.dryRun) {
