@@ -1,18 +1,11 @@
 // A second card merged into an entry, and two people told apart under one key: tables of
 // cards, each read as the data file keeps them (vCard 4.0 lines).
 #include "exchange/CardMerge.h"
+#include "tests/support/CardLines.h"
 
 #include <QtTest>
 
 namespace {
-
-Vcf::FullCard CardOf(const QByteArray& lines)
-{
-    const std::optional<Vcf::FullCard> card = Vcf::Read40("BEGIN:VCARD\r\nVERSION:4.0\r\n" + lines + "END:VCARD\r\n");
-    if (!card)
-        qFatal("not a card: %s", lines.constData());
-    return *card;
-}
 
 // A record from its fields in the record's order, "|" between them; missing ones are blank.
 ContactRecord RecordOf(const QString& fields)
@@ -124,8 +117,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, joined);
         QFETCH(QString, merged);
         QFETCH(QStringList, added);
-        const CardMerge::Merged m = CardMerge::Merge(RecordOf(record), CardOf(card), RecordOf(other), CardOf(otherCard));
-        QCOMPARE(Vcf::Write40(m.card), Vcf::Write40(CardOf(card + joined)));
+        const CardMerge::Merged m = CardMerge::Merge(RecordOf(record), CardOfLines(card), RecordOf(other), CardOfLines(otherCard));
+        QCOMPARE(Vcf::Write40(m.card), Vcf::Write40(CardOfLines(card + joined)));
         QCOMPARE(m.record, RecordOf(merged));
         QCOMPARE(m.recordChanged, RecordOf(merged) != RecordOf(record));
         QCOMPARE(m.added, added);
@@ -133,7 +126,7 @@ private Q_SLOTS:
 
     void notesFilledOnlyWhenEmpty()
     {
-        const Vcf::FullCard card = CardOf("N:Smith;Anna;;;\r\n");
+        const Vcf::FullCard card = CardOfLines("N:Smith;Anna;;;\r\n");
         const ContactRecord other = RecordOf(QStringLiteral("Smith|Anna|//|||||||Mobile: 555"));
         QVERIFY(CardMerge::Merge(RecordOf(QStringLiteral("Smith|Anna|//")), card, other, card).notesFilled);
         QVERIFY(!CardMerge::Merge(RecordOf(QStringLiteral("Smith|Anna|//|||||||Own")), card, other, card).notesFilled);
@@ -165,8 +158,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, a);
         QFETCH(QByteArray, b);
         QFETCH(bool, same);
-        QCOMPARE(CardMerge::SamePerson(CardOf(a), CardOf(b)), same);
-        QCOMPARE(CardMerge::SamePerson(CardOf(b), CardOf(a)), same);
+        QCOMPARE(CardMerge::SamePerson(CardOfLines(a), CardOfLines(b)), same);
+        QCOMPARE(CardMerge::SamePerson(CardOfLines(b), CardOfLines(a)), same);
     }
 
     void compared_data()
@@ -185,16 +178,16 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, line);
         QFETCH(QString, compared);
-        QCOMPARE(CardMerge::Compared(CardOf(line + "\r\n").properties.constFirst()), compared);
+        QCOMPARE(CardMerge::Compared(CardOfLines(line + "\r\n").properties.constFirst()), compared);
     }
 
     void withNamesOf()
     {
-        const Vcf::FullCard made = CardOf("N:Petrov;Petr;;;\r\nFN:Petr Petrov\r\nTEL:555\r\n");
-        const Vcf::FullCard other = CardOf("FN:\xd0\x9f\xd1\x91\xd1\x82\xd1\x80\r\nEMAIL:p@x.ru\r\n");
+        const Vcf::FullCard made = CardOfLines("N:Petrov;Petr;;;\r\nFN:Petr Petrov\r\nTEL:555\r\n");
+        const Vcf::FullCard other = CardOfLines("FN:\xd0\x9f\xd1\x91\xd1\x82\xd1\x80\r\nEMAIL:p@x.ru\r\n");
         QCOMPARE(Vcf::Write40(CardMerge::WithNamesOf(made, other)),
-                 Vcf::Write40(CardOf("FN:\xd0\x9f\xd1\x91\xd1\x82\xd1\x80\r\nTEL:555\r\n")));
-        QCOMPARE(Vcf::Write40(CardMerge::WithNamesOf(made, CardOf("EMAIL:p@x.ru\r\n"))), Vcf::Write40(made));
+                 Vcf::Write40(CardOfLines("FN:\xd0\x9f\xd1\x91\xd1\x82\xd1\x80\r\nTEL:555\r\n")));
+        QCOMPARE(Vcf::Write40(CardMerge::WithNamesOf(made, CardOfLines("EMAIL:p@x.ru\r\n"))), Vcf::Write40(made));
     }
 
     void apartFirstName_data()

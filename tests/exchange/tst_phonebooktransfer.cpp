@@ -11,6 +11,7 @@
 #include "store/NameLists.h"
 #include "store/ProgramDir.h"
 #include "store/RecordManager.h"
+#include "tests/support/CardLines.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TestFiles.h"
 
@@ -53,10 +54,7 @@ ImportedContact Carded(const QString& last, const QString& first, const QByteArr
 {
     ImportedContact c = Contact(last, first, {}, phone);
     c.record.Set(Field::Phone2, phone2);
-    const std::optional<Vcf::FullCard> card = Vcf::Read40("BEGIN:VCARD\r\nVERSION:4.0\r\n" + lines + "END:VCARD\r\n");
-    if (!card)
-        qFatal("not a card: %s", lines.constData());
-    c.card = *card;
+    c.card = CardOfLines(lines);
     return c;
 }
 
