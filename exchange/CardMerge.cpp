@@ -256,6 +256,19 @@ QString Digits(const QString& text)
     return digits;
 }
 
+// Whether the card gives the number as a mobile or as a voice number of no place (neither
+// work nor home): one that may stand in either phone box.
+bool Placeless(const Vcf::FullCard& card, const QString& number)
+{
+    for (const Vcf::Property* p : card.All("TEL")) {
+        if (Digits(p->Text()) != Digits(number))
+            continue;
+        const CardValue value = CardMapping::ValueOf(card, *p);
+        return value.Has("CELL") || (!value.Has("WORK") && !value.Has("HOME") && !value.Has("FAX") && !value.Has("PAGER"));
+    }
+    return false;
+}
+
 }  // namespace
 
 bool SamePerson(const Vcf::FullCard& a, const Vcf::FullCard& b)
@@ -342,9 +355,17 @@ Merged Merge(const ContactRecord& record, const Vcf::FullCard& card, const Conta
         {Field::Fax, "Fax", "TEL"},                  {Field::Email, "E-mail", "EMAIL"},
         {Field::Notes, "Notes", "NOTE"},
     };
+    // A number is in the entry once, in one box.
+    const auto inBoxes = [&](const QString& number) {
+        for (const Field box : {Field::Phone1, Field::Phone2, Field::Fax}) {
+            if (Digits(merged.record.Trimmed(box)) == Digits(number))
+                return true;
+        }
+        return false;
+    };
     for (const Filled& f : fields) {
         const QString text = other.Trimmed(f.field);
-        if (!IsBlank(merged.record.Trimmed(f.field)) || IsBlank(text))
+        if (!IsBlank(merged.record.Trimmed(f.field)) || IsBlank(text) || (f.property == "TEL" && inBoxes(text)))
             continue;
         merged.record.Set(f.field, text);
         bool withCard = into.WasAdded(f.property);
@@ -358,6 +379,23 @@ Merged Merge(const ContactRecord& record, const Vcf::FullCard& card, const Conta
             merged.notesFilled = true;
         }
         said(QString::fromLatin1(f.caption) + u' ' + Shown(text), withCard);
+    }
+
+    // A phone box still empty takes a mobile or a number without a place (no work or home) that
+    // the other had in its other box and the entry has in none: a second card's mobile, where
+    // the entry's Phone 1 is taken, becomes a number to dial, as the mapping fills an empty box.
+    for (const Field box : {Field::Phone1, Field::Phone2}) {
+        if (!IsBlank(merged.record.Trimmed(box)))
+            continue;
+        for (const Field from : {Field::Phone1, Field::Phone2}) {
+            const QString number = other.Trimmed(from);
+            if (from == box || IsBlank(number) || inBoxes(number) || !Placeless(otherCard, number))
+                continue;
+            merged.record.Set(box, number);
+            said(QStringLiteral("Phone %1 ").arg(box == Field::Phone1 ? 1 : 2) + Shown(number),
+                 into.WasAdded("TEL", Digits(number)));
+            break;
+        }
     }
     return merged;
 }

@@ -41,8 +41,10 @@ struct Merged {
 
 /// The entry (its record, and its card as it stands now: CardRecord::Current) with a second
 /// card of the same person merged in. Each field blank in the entry's record takes the other
-/// record's (the Business field's company and address each on its own, where the two fit);
-/// the name is the key and stays. Each property of the other card that the entry's card lacks
+/// record's (the Business field's company and address each on its own, where the two fit; a
+/// number only where no box of the entry has it), and a phone box still blank the number the
+/// other has in its other phone box where its card gives it as a mobile or of no place (not
+/// work, not home); the name is the key and stays. Each property of the other card that the entry's card lacks
 /// (Compared; a note counts as there when a note of the entry's holds it, categories one by
 /// one) joins the card at its end: a property group ("item1.TEL" with its "item1.X-ABLabel")
 /// as one, under a group name of its own where the entry's card has the name; a property a

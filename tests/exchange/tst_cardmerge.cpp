@@ -72,6 +72,12 @@ private Q_SLOTS:
             << QStringLiteral("Smith|Anna|//") << anna + "TEL;TYPE=cell:555-0303\r\n"
             << QStringLiteral("Smith|Anna|//|||555-0303") << anna + "TEL:555-0303\r\n" << QByteArray()
             << QStringLiteral("Smith|Anna|//|||555-0303") << QStringList{QStringLiteral("Phone 1 555-0303")};
+        // The entry's Phone 1 is taken: the other's mobile, in its Phone 1, goes into Phone 2.
+        QTest::newRow("an empty phone box takes the other's number")
+            << QStringLiteral("Smith|Anna|//|||555-0101") << anna + "TEL;TYPE=work:555-0101\r\n"
+            << QStringLiteral("Smith|Anna|//|||+1 905 555 1234|555 0101") << anna + "TEL;TYPE=cell:+1 905 555 1234\r\n"
+            << QByteArray("TEL;TYPE=cell:+1 905 555 1234\r\n") << QStringLiteral("Smith|Anna|//|||555-0101|+1 905 555 1234")
+            << QStringList{QStringLiteral("Mobile +1 905 555 1234")};
         QTest::newRow("a note the entry's notes hold is there")
             << QStringLiteral("Smith|Anna|//|||||||Met at the fair, 2019\\nMobile: 555-0303")
             << anna + "NOTE:Met at the fair\\, 2019\\nMobile: 555-0303\r\n"
