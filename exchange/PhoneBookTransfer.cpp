@@ -1,12 +1,16 @@
 // The import of read files into the data file and the lists, and the walk for an export.
 #include "exchange/PhoneBookTransfer.h"
 
+#include "exchange/CardMerge.h"
+#include "exchange/CardRecord.h"
+#include "store/Cards.h"
 #include "store/Cp1252.h"
 #include "store/ListRules.h"
 #include "store/RecordManager.h"
 #include "store/Store.h"
 #include "store/Threads.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -21,12 +25,72 @@ namespace PhoneBookTransfer {
 
 namespace {
 
-// One contact the transaction wrote: the record, and for a replacement the one it replaced.
+// The record and card an entry gets when they are not a contact's own: a merge's, or a
+// contact's under a first name told apart from another person's.
+struct Own {
+    ContactRecord record;
+    Vcf::FullCard card;
+    // The name text the report shows it by, where it is not the contact's.
+    QString name;
+};
+
+// One entry the transaction writes: a contact's, and for a merge or a replacement the stored
+// record it changes.
 struct Written {
     const ImportedContact* contact;
     // Apart, so that a list of 100,000 new entries is not one of 100,000 spare records.
+    std::unique_ptr<Own> own;
     std::unique_ptr<const ContactRecord> replaced;
+    // A merged stored entry: said in the report's merges, filed as a replaced one.
+    bool merged = false;
+
+    const ContactRecord& Record() const { return own ? own->record : contact->record; }
+    const Vcf::FullCard& Card() const { return own ? own->card : contact->card; }
+    const QString& Name() const { return own && !own->name.isEmpty() ? own->name : contact->name; }
 };
+
+// The card a merge starts from: the contact's, or one its record alone makes where the reading
+// gave none.
+Vcf::FullCard CardToMerge(const ContactRecord& record, const Vcf::FullCard& card)
+{
+    return card.IsEmpty() ? CardRecord::Current(record, nullptr) : card;
+}
+
+// How many entries' cards are made ready for the data file at a time, on other threads, while
+// the entries before them are written: 100,000 cards take 0.7 s to make in one thread, as
+// long as a third of their writing; a part's cards, photos and all, stay a few megabytes.
+constexpr size_t kCardsAhead = 2048;
+
+// The cards of the entries [begin, begin + kCardsAhead) of byKey as the data file keeps them
+// (an empty one for an entry without a card).
+std::vector<StoredCard> MakeCards(const std::vector<const Written*>& byKey, size_t begin)
+{
+    const size_t count = std::min(kCardsAhead, byKey.size() - begin);
+    std::vector<StoredCard> cards(count);
+    RunInParts<int>(
+        qsizetype(count),
+        [&](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i) {
+                const Written& w = *byKey[begin + size_t(i)];
+                if (!w.Card().IsEmpty())
+                    cards[size_t(i)] = CardRecord::ToStored(w.Card(), w.Record());
+            }
+            return 0;
+        },
+        256);
+    return cards;
+}
+
+// Stores the entry's card (made by MakeCards) with its record, or for a replacement by a
+// contact without one takes the old card away, so that nothing of the replaced entry stays
+// behind it.
+short WriteCard(const Written& w, const StoredCard& made)
+{
+    const ContactRecord& record = w.Record();
+    if (!w.Card().IsEmpty())
+        return PutCard(PosBlock, record.Data(), made);
+    return w.replaced ? DropCard(PosBlock, record.Data()) : Btr::Success;
+}
 
 // The record manager is left as the header promises: a blank buffer and no current record.
 // The highest key there is either is missing (a failed Get) or is the last one (the Get Next
@@ -66,28 +130,204 @@ void Section(QString* text, const QString& title, const QStringList& lines, qsiz
         *text += QStringLiteral("  ... and %1 more\n").arg(lines.size() - shown);
 }
 
+// Puts count items in key order in place, read in the file's order (the quick way through a
+// large book): the order is sorted, and each cycle of it moved round through one spare item.
+// Key 0 sorts by unsigned byte value, as memcmp compares.
+template <typename Item, typename KeyOf>
+void PutInKeyOrder(Item* items, qsizetype count, KeyOf keyOf)
+{
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return std::memcmp(keyOf(items[a]), keyOf(items[b]), ContactRecord::kKeySize) < 0;
+    });
+    for (qsizetype i = 0; i < count; ++i) {
+        if (order[size_t(i)] == i)
+            continue;
+        Item spare = std::move(items[i]);
+        qsizetype at = i;
+        while (order[size_t(at)] != i) {
+            const qsizetype from = order[size_t(at)];
+            items[at] = std::move(items[from]);
+            order[size_t(at)] = at;
+            at = from;
+        }
+        items[at] = std::move(spare);
+        order[size_t(at)] = at;
+    }
+}
+
+// Decides, contact by contact in the order of the files, what each becomes: a new entry, a
+// merge into an entry (stored, or new in the import), a replacement, or nothing; and under
+// which key, told apart from another person's. Reads the data file only.
+class Placer {
+public:
+    Placer(Duplicates mode, qsizetype contacts, ImportReport* report) : m_mode(mode), m_report(report)
+    {
+        written.reserve(size_t(contacts));
+        m_met.reserve(contacts);
+    }
+
+    // Places the contact. Returns Success, or the status of a failed read, with *at the name
+    // of the contact it failed at.
+    short Place(const ImportedContact& contact, QString* at)
+    {
+        // The contact's key, and after another person's the next first name told apart.
+        std::optional<ContactRecord> apart;
+        for (int n = 1;; ++n) {
+            if (n > 1) {
+                apart = contact.record;
+                apart->Set(Field::FirstName, CardMerge::ApartFirstName(contact.record.Trimmed(Field::FirstName), n));
+            }
+            const ContactRecord& record = apart ? *apart : contact.record;
+            *at = apart ? NameText(record.Trimmed(Field::LastName), record.Trimmed(Field::FirstName)) : contact.name;
+            const QString& name = *at;
+            const QByteArray key = record.Key();
+            const auto met = m_met.constFind(key);
+            if (met != m_met.cend() && *met != kLeft) {
+                Written& first = written[*met];
+                if (!CardMerge::SamePerson(first.Card(), contact.card))
+                    continue;
+                if (m_mode != Duplicates::Merge) {
+                    m_report->skipped.append(name + QStringLiteral(": twice in the import; the first one counts"));
+                    return Btr::Success;
+                }
+                CardMerge::Merged m = CardMerge::Merge(first.Record(), CardToMerge(first.Record(), first.Card()), record,
+                                                       CardToMerge(record, contact.card));
+                if (Said(contact, name, m, QStringLiteral(" (again in the import)"))) {
+                    const QString shownAs = first.own ? first.own->name : QString();
+                    first.own = std::make_unique<Own>(Own{std::move(m.record), std::move(m.card), shownAs});
+                }
+                return Btr::Success;
+            }
+
+            KeyBuffer = key;
+            const short found = CallDataFile(Btr::GetEqual);
+            if (found == Btr::KeyNotFound) {
+                m_met.insert(key, written.size());
+                Written w{&contact, {}, {}};
+                if (apart) {
+                    m_report->namedApart.append(name + QStringLiteral(": so named, since %1 is another person").arg(contact.name));
+                    w.own = std::make_unique<Own>(Own{*apart, contact.card, name});
+                }
+                written.push_back(std::move(w));
+                return Btr::Success;
+            }
+            if (found != Btr::Success)
+                return found;
+            auto stored = std::make_unique<const ContactRecord>(RecordBuffer);
+            StoredCard storedCard;
+            const short got = GetCard(PosBlock, key.constData(), &storedCard);
+            if (got != Btr::Success && got != Btr::KeyNotFound)
+                return got;
+            const bool hasCard = got == Btr::Success;
+            const Vcf::FullCard entryCard = hasCard ? CardRecord::Current(*stored, &storedCard) : Vcf::FullCard();
+            // An entry without a card of its own has no name but its key to tell against.
+            if (!CardMerge::SamePerson(entryCard, contact.card))
+                continue;
+            const bool again = met != m_met.cend();
+            if (m_mode == Duplicates::Skip || (again && m_mode == Duplicates::Replace)) {
+                m_report->skipped.append(name + (again ? QStringLiteral(": twice in the import; the first one counts")
+                                                       : QStringLiteral(": already in the phone book")));
+                m_met.insert(key, kLeft);
+                return Btr::Success;
+            }
+            if (m_mode == Duplicates::Replace) {
+                m_met.insert(key, written.size());
+                Written w{&contact, {}, std::move(stored)};
+                if (apart)
+                    w.own = std::make_unique<Own>(Own{*apart, contact.card, name});
+                written.push_back(std::move(w));
+                return Btr::Success;
+            }
+            const Vcf::FullCard incoming = CardToMerge(record, contact.card);
+            CardMerge::Merged m = CardMerge::Merge(
+                *stored, hasCard ? entryCard : CardMerge::WithNamesOf(CardRecord::Current(*stored, nullptr), incoming), record,
+                incoming);
+            if (!Said(contact, name, m, {})) {
+                m_met.insert(key, kLeft);
+                return Btr::Success;
+            }
+            m_met.insert(key, written.size());
+            Written w{&contact, std::make_unique<Own>(Own{std::move(m.record), std::move(m.card), name}), std::move(stored)};
+            w.merged = true;
+            written.push_back(std::move(w));
+            return Btr::Success;
+        }
+    }
+
+    std::vector<Written> written;
+
+private:
+    // Says a merge in the report: what it added, and the contact's lines where its fields went
+    // in. False when it brought nothing new, said as "already there".
+    bool Said(const ImportedContact& contact, const QString& name, const CardMerge::Merged& m, const QString& where)
+    {
+        if (m.added.isEmpty() && !m.recordChanged) {
+            m_report->skipped.append(name + QStringLiteral(": already there") + where);
+            return false;
+        }
+        m_report->merged.append(name + where + QStringLiteral(": + ") + m.added.join(QStringLiteral(", + ")));
+        if (m.notesFilled) {
+            AppendLines(&m_report->movedToNotes, name, contact.movedToNotes);
+            AppendLines(&m_report->notTaken, name, contact.notTaken);
+        }
+        if (m.recordChanged)
+            AppendLines(&m_report->unrepresentable, name, contact.unrepresentable);
+        return true;
+    }
+
+    // Where each key the import met stands: the entry written under it, or kLeft for a stored
+    // entry a contact of the import met and left as it was.
+    static constexpr size_t kLeft = size_t(-1);
+    QHash<QByteArray, size_t> m_met;
+    const Duplicates m_mode;
+    ImportReport* m_report;
+};
+
 }  // namespace
 
-QString ImportReport::Text(qsizetype listAtMost) const
+QString ImportReport::Summary() const
 {
     QString text;
     if (!ok)
-        text += QStringLiteral("Nothing was imported: ") + error + u'\n';
-    if (dryRun && ok)
+        return QStringLiteral("Nothing was imported: ") + error + u'\n';
+    if (dryRun)
         text += QStringLiteral("Dry run: nothing was written. The import would give:\n");
+    text += QStringLiteral("%1 taken, %2 merged, %3 replaced, %4 skipped.\n")
+                .arg(taken.size())
+                .arg(merged.size())
+                .arg(replaced.size())
+                .arg(skipped.size());
+    if (!namedApart.isEmpty())
+        text += QStringLiteral("%1 taken under a first name told apart from another person's.\n").arg(namedApart.size());
+    if (!newClasses.isEmpty())
+        text += QStringLiteral("New classes: ") + newClasses.join(QStringLiteral(", ")) + u'\n';
+    return text;
+}
+
+QString ImportReport::Lists(qsizetype listAtMost) const
+{
+    QString text;
     if (ok) {
-        text += QStringLiteral("%1 taken, %2 replaced, %3 skipped.\n").arg(taken.size()).arg(replaced.size()).arg(skipped.size());
-        if (!newClasses.isEmpty())
-            text += QStringLiteral("New classes: ") + newClasses.join(QStringLiteral(", ")) + u'\n';
         Section(&text, QStringLiteral("Taken"), taken, listAtMost);
+        Section(&text, QStringLiteral("Merged"), merged, listAtMost);
         Section(&text, QStringLiteral("Replaced"), replaced, listAtMost);
         Section(&text, QStringLiteral("Skipped"), skipped, listAtMost);
+        Section(&text, QStringLiteral("Named apart"), namedApart, listAtMost);
         Section(&text, QStringLiteral("Moved to the notes"), movedToNotes, listAtMost);
         Section(&text, QStringLiteral("Not taken (no room in the notes)"), notTaken, listAtMost);
+        Section(&text, QStringLiteral("Named without a name of their own"), named, listAtMost);
+        Section(&text, QStringLiteral("In the record's letters (the card keeps them as written)"), respelled, listAtMost);
         Section(&text, QStringLiteral("Not in Windows-1252 (each became \"?\")"), unrepresentable, listAtMost);
     }
     Section(&text, QStringLiteral("Files"), fileMessages, listAtMost);
     return text;
+}
+
+QString ImportReport::Text(qsizetype listAtMost) const
+{
+    return Summary() + Lists(listAtMost);
 }
 
 ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const ImportOptions& options)
@@ -123,35 +363,18 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
         if (const short status = CallDataFile(Btr::BeginTransaction); status != Btr::Success)
             return giveUp(QStringLiteral("the data file could not begin the import"), status);
     }
-    std::vector<Written> written;
     qsizetype contacts = 0;
     for (const ReadFile& file : files)
         contacts += file.read.contacts.size();
-    written.reserve(size_t(contacts));
-    QSet<QByteArray> seen;
-    seen.reserve(contacts);
+    Placer placer(options.duplicates, contacts, &report);
     for (const ReadFile& file : files) {
         for (const ImportedContact& contact : file.read.contacts) {
-            const QByteArray key = contact.record.Key();
-            if (seen.contains(key)) {
-                report.skipped.append(contact.name + QStringLiteral(": twice in the import; the first one counts"));
-                continue;
-            }
-            seen.insert(key);
-            KeyBuffer = key;
-            const short found = CallDataFile(Btr::GetEqual);
-            if (found != Btr::Success && found != Btr::KeyNotFound)
-                return giveUp(QStringLiteral("the data file could not be read at ") + contact.name, found);
-            if (found == Btr::Success && !options.replace) {
-                report.skipped.append(contact.name + QStringLiteral(": already in the phone book"));
-                continue;
-            }
-            Written w{&contact, {}};
-            if (found == Btr::Success)
-                w.replaced = std::make_unique<const ContactRecord>(RecordBuffer);
-            written.push_back(std::move(w));
+            QString at;
+            if (const short status = placer.Place(contact, &at); status != Btr::Success)
+                return giveUp(QStringLiteral("the data file could not be read at ") + at, status);
         }
     }
+    const std::vector<Written>& written = placer.written;
     // Written in key order, whatever the order of the files: each entry then goes to the end
     // of the key's index, where one out of order would touch a page of it anywhere (a phone's
     // export of 100,000 in its own order takes half a second longer). Every key is written
@@ -163,22 +386,31 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     for (const Written& w : written)
         byKey.push_back(&w);
     std::sort(byKey.begin(), byKey.end(), [](const Written* a, const Written* b) {
-        return std::memcmp(a->contact->record.Data(), b->contact->record.Data(), ContactRecord::kKeySize) < 0;
+        return std::memcmp(a->Record().Data(), b->Record().Data(), ContactRecord::kKeySize) < 0;
     });
-    if (!options.dryRun) {
-        for (const Written* w : byKey) {
-            const ImportedContact& contact = *w->contact;
-            // An Update replaces the current record: the stored one is got again first.
-            if (w->replaced) {
-                KeyBuffer = contact.record.Key();
-                if (const short found = CallDataFile(Btr::GetEqual); found != Btr::Success)
-                    return giveUp(QStringLiteral("the data file could not be read at ") + contact.name, found);
+    if (!options.dryRun && !byKey.empty()) {
+        std::future<std::vector<StoredCard>> ahead = StartThread([&byKey] { return MakeCards(byKey, 0); });
+        for (size_t part = 0; part < byKey.size(); part += kCardsAhead) {
+            const std::vector<StoredCard> cards = ahead.get();
+            if (part + kCardsAhead < byKey.size())
+                ahead = StartThread([&byKey, next = part + kCardsAhead] { return MakeCards(byKey, next); });
+            for (size_t i = 0; i < cards.size(); ++i) {
+                const Written* w = byKey[part + i];
+                const ContactRecord& record = w->Record();
+                // An Update replaces the current record: the stored one is got again first.
+                if (w->replaced) {
+                    KeyBuffer = record.Key();
+                    if (const short found = CallDataFile(Btr::GetEqual); found != Btr::Success)
+                        return giveUp(QStringLiteral("the data file could not be read at ") + w->Name(), found);
+                }
+                RecordBuffer = record;
+                KeyBuffer = record.Key();
+                short status = CallDataFile(w->replaced ? Btr::Update : Btr::Insert);
+                if (status == Btr::Success)
+                    status = WriteCard(*w, cards[i]);
+                if (status != Btr::Success)
+                    return giveUp(QStringLiteral("the data file refused ") + w->Name(), status);
             }
-            RecordBuffer = contact.record;
-            KeyBuffer = contact.record.Key();
-            const short status = CallDataFile(w->replaced ? Btr::Update : Btr::Insert);
-            if (status != Btr::Success)
-                return giveUp(QStringLiteral("the data file refused ") + contact.name, status);
         }
     }
     // The End writes the whole import to disk, which takes a while for a large one: the lists
@@ -198,11 +430,11 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
     // The classes whose heading is known to be there, or to be added: each is looked up in the
     // Class list once, not once for every entry of it.
     QSet<QByteArray> headed;
-    // New entries only are filed in one pass; a replaced entry's lines are moved one by one,
+    // New entries only are filed in one pass; a replaced or merged entry's lines are moved one by one,
     // since a removal between two filings can change where the second one goes.
     const bool oneByOne = std::any_of(written.begin(), written.end(), [](const Written& w) { return w.replaced != nullptr; });
     for (const Written& w : written) {
-        const ContactRecord& record = w.contact->record;
+        const ContactRecord& record = w.Record();
         const ListRules::EntryLines e = ListRules::LinesOf(record);
         if (!e.classLine.isEmpty() && !headed.contains(e.classHeading)) {
             headed.insert(e.classHeading);
@@ -212,22 +444,27 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
                     lists.AddClassHeading(e.classHeading);
             }
         }
-        (w.replaced ? report.replaced : report.taken).append(w.contact->name);
-        AppendLines(&report.movedToNotes, w.contact->name, w.contact->movedToNotes);
-        AppendLines(&report.notTaken, w.contact->name, w.contact->notTaken);
-        AppendLines(&report.unrepresentable, w.contact->name, w.contact->unrepresentable);
+        // A merge is said where it was found, with what it added.
+        if (w.merged)
+            continue;
+        (w.replaced ? report.replaced : report.taken).append(w.Name());
+        AppendLines(&report.movedToNotes, w.Name(), w.contact->movedToNotes);
+        AppendLines(&report.notTaken, w.Name(), w.contact->notTaken);
+        AppendLines(&report.unrepresentable, w.Name(), w.contact->unrepresentable);
+        AppendLines(&report.respelled, w.Name(), w.contact->respelled);
+        AppendLines(&report.named, w.Name(), w.contact->named);
     }
     if (!options.dryRun && oneByOne) {
         for (const Written* w : byKey) {
             if (w->replaced)
                 lists.RemoveFromLists(*w->replaced);
-            lists.AddToLists(w->contact->record);
+            lists.AddToLists(w->Record());
         }
     } else if (!options.dryRun && !byKey.empty()) {
-        std::vector<ContactRecord> filed;
+        std::vector<const ContactRecord*> filed;
         filed.reserve(byKey.size());
         for (const Written* w : byKey)
-            filed.push_back(w->contact->record);
+            filed.push_back(&w->Record());
         lists.AddAllToLists(filed);
     }
     if (!options.dryRun) {
@@ -247,8 +484,6 @@ ImportReport Import(const QList<ReadFile>& files, NameLists& lists, const Import
 
 short ExportRecords(QList<ContactRecord>* records, const QString& className)
 {
-    // Read in the file's order, the quick way through a large book, then put in key order in
-    // place: the order is sorted, and each cycle of it moved round through one spare record.
     const qsizetype start = records->size();
     const short status = ReadAllRecords(PosBlock, [&](const char* bytes) {
         ContactRecord record;
@@ -256,30 +491,36 @@ short ExportRecords(QList<ContactRecord>* records, const QString& className)
         if (InClass(record, className))
             records->append(record);
     });
-    ContactRecord* read = records->data() + start;
-    std::vector<qsizetype> order(size_t(records->size() - start));
-    std::iota(order.begin(), order.end(), 0);
-    // Key 0 sorts by unsigned byte value, as memcmp compares.
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return std::memcmp(read[a].Data(), read[b].Data(), ContactRecord::kKeySize) < 0;
-    });
-    for (qsizetype i = 0; i < qsizetype(order.size()); ++i) {
-        if (order[size_t(i)] == i)
-            continue;
-        const ContactRecord spare = read[i];
-        qsizetype at = i;
-        while (order[size_t(at)] != i) {
-            const qsizetype from = order[size_t(at)];
-            read[at] = read[from];
-            order[size_t(at)] = at;
-            at = from;
-        }
-        read[at] = spare;
-        order[size_t(at)] = at;
-    }
+    PutInKeyOrder(records->data() + start, records->size() - start, [](const ContactRecord& r) { return r.Data(); });
     RecordBuffer = ContactRecord();
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
     return status;
+}
+
+short ExportEntries(QList<ExportEntry>* entries, const QString& className)
+{
+    const qsizetype start = entries->size();
+    short status = ReadAllRecords(PosBlock, [&](const char* bytes) {
+        ExportEntry entry;
+        std::memcpy(entry.record.Data(), bytes, ContactRecord::kSize);
+        if (InClass(entry.record, className))
+            entries->append(std::move(entry));
+    });
+    ExportEntry* read = entries->data() + start;
+    const qsizetype count = entries->size() - start;
+    PutInKeyOrder(read, count, [](const ExportEntry& e) { return e.record.Data(); });
+    RecordBuffer = ContactRecord();
+    KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
+    if (status != Btr::Success)
+        return status;
+    // Each card finds its entry by its key; one of an entry the class leaves out finds none.
+    return ReadAllCards(PosBlock, [&](const char* key, const StoredCard& card) {
+        ExportEntry* at = std::lower_bound(read, read + count, key, [](const ExportEntry& e, const char* k) {
+            return std::memcmp(e.record.Data(), k, ContactRecord::kKeySize) < 0;
+        });
+        if (at != read + count && std::memcmp(at->record.Data(), key, ContactRecord::kKeySize) == 0)
+            at->stored = card;
+    });
 }
 
 }  // namespace PhoneBookTransfer

@@ -194,12 +194,21 @@ void NameLists::AddToLists(const ContactRecord& record)
 
 void NameLists::AddAllToLists(const std::vector<ContactRecord>& records)
 {
+    std::vector<const ContactRecord*> pointers;
+    pointers.reserve(records.size());
+    for (const ContactRecord& record : records)
+        pointers.push_back(&record);
+    AddAllToLists(pointers);
+}
+
+void NameLists::AddAllToLists(const std::vector<const ContactRecord*>& records)
+{
     constexpr auto kept = ListBuilder::Entries::Kept;
     std::array<ListBuilder, 3> builders = {ListBuilder(kNamesList, Out[kNamesList].AllLines(), kept),
                                            ListBuilder(kClassList, Out[kClassList].AllLines(), kept),
                                            ListBuilder(kCompanyList, Out[kCompanyList].AllLines(), kept)};
-    for (const ContactRecord& record : records) {
-        FileEntry(builders, LinesOf(record));
+    for (const ContactRecord* record : records) {
+        FileEntry(builders, LinesOf(*record));
     }
     for (size_t k = 0; k < 3; ++k)
         Out[k].SetLines(Packed(builders[k].Take()));

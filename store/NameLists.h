@@ -64,6 +64,9 @@ public:
     /// one pass over each list (ListBuilder), so that thousands take no longer than a re-index.
     /// Sets ListsChanged.
     void AddAllToLists(const std::vector<ContactRecord>& records);
+    /// The same for records held elsewhere: an import files 100,000 entries without a copy of
+    /// their 200 MB of records.
+    void AddAllToLists(const std::vector<const ContactRecord*>& records);
 
     /// Files heading (a category's Windows-1252 bytes) in the Class list as a new category is
     /// filed: before the first heading that is not less in plain character-code order, after

@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -54,21 +55,30 @@ int main(int argc, char* argv[])
 
     if (const int opened = OpenToolPhoneBook(dir, kTool); opened != kExitDone)
         return opened;
-    QList<ContactRecord> records;
-    const short status = PhoneBookTransfer::ExportRecords(&records, parser.value(cls));
+    // Each entry with the card behind it: the export gives the whole contact.
+    QList<ExportEntry> entries;
+    const short status = PhoneBookTransfer::ExportEntries(&entries, parser.value(cls));
     const bool closed = CloseToolPhoneBook(kTool);
     if (status != 0) {
         ToolMessage(kTool, QStringLiteral("The data file is damaged: reading stopped after %1 entries (%2); nothing "
-                                          "was written.").arg(records.size()).arg(StatusText(status)));
+                                          "was written.").arg(entries.size()).arg(StatusText(status)));
         return kExitDataFile;
     }
     if (!closed)
         return kExitDataFile;
 
-    const QByteArray bytes = f == u"csv" ? Interchange::WriteCsv(records)
-                                         : Interchange::WriteVCard(records, f == u"vcard4" ? 4 : 3);
-    // A CSV field holds any character; a vCard value holds no NUL.
-    const QStringList leftOut = f == u"csv" ? QStringList() : Interchange::LeftOutOfVCard(records);
+    const QByteArray bytes = f == u"csv" ? Interchange::WriteCsv(entries)
+                                         : Interchange::WriteVCard(entries, f == u"vcard4" ? 4 : 3);
+    // A CSV field holds any character; a vCard value holds no NUL. Only the few records that
+    // hold one are looked at again, not a second copy of the whole book.
+    QList<ContactRecord> withNul;
+    if (f != u"csv") {
+        for (const ExportEntry& e : std::as_const(entries)) {
+            if (std::memchr(e.record.Data(), '\0', ContactRecord::kSize))
+                withNul.append(e.record);
+        }
+    }
+    const QStringList leftOut = Interchange::LeftOutOfVCard(withNul);
     const auto done = [&] {
         for (const QString& line : leftOut)
             ToolMessage(kTool, line);
@@ -87,6 +97,6 @@ int main(int argc, char* argv[])
         ToolMessage(kTool, QStringLiteral("Cannot write %1: %2").arg(parser.value(output), error));
         return kExitFile;
     }
-    ToolMessage(kTool, QStringLiteral("%1 entries written to %2.").arg(records.size()).arg(parser.value(output)));
+    ToolMessage(kTool, QStringLiteral("%1 entries written to %2.").arg(entries.size()).arg(parser.value(output)));
     return done();
 }

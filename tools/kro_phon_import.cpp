@@ -1,5 +1,6 @@
-// kro_phon_import DIR FILE... [--replace] [--dry-run] [--columns MAP]: takes the contacts of
-// vCard and CSV files into the phone book in DIR, all or nothing, and files them in its lists.
+// kro_phon_import DIR FILE... [--replace|--skip] [--dry-run] [--report FILE] [--columns MAP]:
+// takes the contacts of vCard and CSV files into the phone book in DIR, all or nothing, and
+// files them in its lists.
 #include "exchange/CsvColumns.h"
 #include "exchange/Interchange.h"
 #include "exchange/PhoneBookTransfer.h"
@@ -19,11 +20,16 @@ const QString kTool = QStringLiteral("kro_phon_import");
 
 const char kExitCodes[] =
     "An import is all or nothing: when anything goes wrong, the phone book stays as it was.\n"
-    "A contact whose last and first name an entry has already is skipped (with --replace it\n"
-    "replaces the entry); a second one of the same name in the files is always skipped.\n"
+    "A contact whose last and first name an entry has already (or one before it in the files)\n"
+    "is merged into it: the entry's empty fields are filled, and what its card lacks (another\n"
+    "mobile, another e-mail) is added; with --replace it replaces the entry, with --skip it is\n"
+    "skipped. A contact of another person whose name is the same in the phone book's letters\n"
+    "(Petrov Petr written in Latin and in Cyrillic) is taken under a first name told apart,\n"
+    "\"Petr (2)\". --report FILE writes the whole report to FILE (replaced whole), every list\n"
+    "uncut, once the import has run; standard output shows each list's first 50 lines.\n"
     "Exit codes: 0 done, 1 wrong command line, 2 a file could not be read, nothing was imported\n"
-    "because of an error, or the lists could not be written, 3 the phone book is open in another\n"
-    "program, 4 DIR holds no phone book or its data file could not be opened.\n";
+    "because of an error, or the lists or the report could not be written, 3 the phone book is\n"
+    "open in another program, 4 DIR holds no phone book or its data file could not be opened.\n";
 
 }  // namespace
 
@@ -39,9 +45,14 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The files to import."), QStringLiteral("FILE..."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
     const QCommandLineOption replace(QStringLiteral("replace"),
-                                     QStringLiteral("A contact replaces the entry of the same name."));
+                                     QStringLiteral("A contact replaces the entry of its person, record and card."));
+    const QCommandLineOption skip(QStringLiteral("skip"),
+                                  QStringLiteral("A contact whose person has an entry is skipped."));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"),
                                     QStringLiteral("Prints what the import would do and changes nothing."));
+    const QCommandLineOption reportFile(QStringLiteral("report"),
+                                        QStringLiteral("Writes the whole report to FILE (replaced whole)."),
+                                        QStringLiteral("FILE"));
     const QCommandLineOption columns(
         QStringLiteral("columns"),
         QStringLiteral("The column of the CSV files for each field, by the names on their first line: "
@@ -49,7 +60,7 @@ int main(int argc, char* argv[])
                        "class, phone1, phone2, fax, email, notes; a column name with a comma in double quotes). "
                        "The other columns go to the notes under their names."),
         QStringLiteral("MAP"));
-    parser.addOptions({help, replace, dryRun, columns});
+    parser.addOptions({help, replace, skip, dryRun, reportFile, columns});
 
     if (const int exit = ParseToolCommandLine(parser, help, kTool, kExitCodes); exit >= 0)
         return exit;
@@ -57,6 +68,10 @@ int main(int argc, char* argv[])
     if (args.size() < 2) {
         return ToolUsageError(parser, kTool, QStringLiteral("expected DIR and at least one FILE."), kExitCodes);
     }
+    if (parser.isSet(replace) && parser.isSet(skip))
+        return ToolUsageError(parser, kTool, QStringLiteral("--replace and --skip exclude each other."), kExitCodes);
+    if (parser.isSet(reportFile) && parser.value(reportFile).isEmpty())
+        return ToolUsageError(parser, kTool, QStringLiteral("expected a FILE after --report."), kExitCodes);
     const QString dir = args.takeFirst();
     ReadOptions readOptions;
     if (parser.isSet(columns)) {
@@ -96,12 +111,26 @@ int main(int argc, char* argv[])
         }
     }
     PhoneBookTransfer::ImportOptions options;
-    options.replace = parser.isSet(replace);
+    options.duplicates = parser.isSet(replace) ? PhoneBookTransfer::Duplicates::Replace
+                         : parser.isSet(skip)  ? PhoneBookTransfer::Duplicates::Skip
+                                               : PhoneBookTransfer::Duplicates::Merge;
     options.dryRun = parser.isSet(dryRun);
     const PhoneBookTransfer::ImportReport report = PhoneBookTransfer::Import(files, lists, options);
+    // The whole report, also of an import given up: a script that asked for it finds it in
+    // place of an earlier one.
+    const auto writeReport = [&] {
+        if (!parser.isSet(reportFile))
+            return true;
+        QString reason;
+        if (ReplaceWholeFile(parser.value(reportFile), report.Text(-1).toUtf8(), &reason))
+            return true;
+        ToolMessage(kTool, QStringLiteral("The report could not be written to %1: %2").arg(parser.value(reportFile), reason));
+        return false;
+    };
     if (!report.ok) {
         CloseToolPhoneBook(kTool);
         QTextStream(stderr) << kTool << ": " << report.Text();
+        writeReport();
         return kExitFile;
     }
     int exit = kExitDone;
@@ -114,5 +143,7 @@ int main(int argc, char* argv[])
     if (!CloseToolPhoneBook(kTool) && exit == kExitDone)
         exit = kExitDataFile;
     QTextStream(stdout) << report.Text();
+    if (!writeReport() && exit == kExitDone)
+        exit = kExitFile;
     return exit;
 }

@@ -105,9 +105,11 @@ wait_for "$patience" unmapped "$card" '^Card of ' || fail "the card view did not
 quit
 
 # On disk after the program has ended: the three entries in the data file and the NAMES list.
+# The export gives each entry's card: a firm's card (FN and ORG, no N) has its name as the
+# display name.
 "$progdir/kro_phon_export" "$book" --format csv -o "$work/book.csv"
 names=$(python3 -c 'import csv, sys
-for row in csv.DictReader(open(sys.argv[1], encoding="utf-8-sig")): print(row["Last Name"] + "|" + row["First Name"])' "$work/book.csv")
+for row in csv.DictReader(open(sys.argv[1], encoding="utf-8-sig")): print((row["Last Name"] or row["Display Name"]) + "|" + row["First Name"])' "$work/book.csv")
 [ "$(sort <<<"$names")" = "$(printf 'de Vries|Jan\nibm|\nÅngström|Anders\n' | sort)" ] || fail "the data file holds: $names"
 iconv -f WINDOWS-1252 -t UTF-8 "$book/Kro_Phon.0" | grep -q -- '-Ångström, Anders' || fail "Ångström is not in the NAMES list"
 grep -q -- '-de Vries, Jan' "$book/Kro_Phon.0" || fail "de Vries is not in the NAMES list"

@@ -220,6 +220,20 @@ private Q_SLOTS:
         QCOMPARE(CardRecord::ToStored(plain.contacts[0].card, plain.contacts[0].record).words, std::string());
     }
 
+    // A card without any name goes out under the name the import gave its entry, never with
+    // an empty FN.
+    void namedAfterItsNumber()
+    {
+        const ReadResult read = Interchange::ReadContacts("BEGIN:VCARD\r\nVERSION:2.1\r\nTEL;CELL:+44 7700 900123\r\n"
+                                                          "END:VCARD\r\n",
+                                                          QStringLiteral("card"));
+        QCOMPARE(read.contacts.size(), 1);
+        const ImportedContact& c = read.contacts[0];
+        const StoredCard stored = CardRecord::ToStored(c.card, c.record);
+        QCOMPARE(Lines(CardRecord::Current(c.record, &stored), {QStringLiteral("FN"), QStringLiteral("TEL")}),
+                 QStringList({QStringLiteral("FN:+44 7700 900123"), QStringLiteral("TEL;TYPE=cell:+44 7700 900123")}));
+    }
+
     // Without a card, the record alone makes it, as the writers wrote it before cards.
     void recordAlone()
     {

@@ -102,7 +102,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(shown.size(), 2);
-        QVERIFY2(shown[1].startsWith(QStringLiteral("1 taken, 0 replaced, 1 skipped.")), qPrintable(shown[1]));
+        QVERIFY2(shown[1].startsWith(QStringLiteral("1 taken, 0 merged, 0 replaced, 1 skipped.")), qPrintable(shown[1]));
         QVERIFY2(shown[1].contains(QStringLiteral("Pager: +33 6 55 55 03 00")), qPrintable(shown[1]));
         QCOMPARE(ListLines(0), (Lines{"M", "    Moreau, Anne", "S", "    Smith, Jo", "?"}));
         QCOMPARE(ListLines(2), (Lines{"A", "    Acme: Moreau, Anne", "?"}));

@@ -1,7 +1,7 @@
 // kro_phon_export and kro_phon_import run as a user runs them: a book exported and imported
 // into a new one comes back byte for byte with the lists a Reindex gives, a dry run and
-// skipped duplicates change no byte, a book open elsewhere is refused, and so is a wrong
-// command line, each with its exit code.
+// duplicates with nothing new change no byte, --report writes the whole report, a book open
+// elsewhere is refused, and so is a wrong command line, each with its exit code.
 #include "store/NameLists.h"
 #include "store/NewPhoneBook.h"
 #include "store/ProgramDir.h"
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(RunTool(QStringLiteral("kro_phon_new"), {copy}).code, 0);
         const Run imported = RunTool(QStringLiteral("kro_phon_import"), {copy, file});
         QVERIFY2(imported.code == 0, imported.err.constData());
-        QVERIFY2(imported.out.startsWith("7 taken, 0 replaced, 0 skipped.\nNew classes: Chess & Go, business, Golf\n"),
+        QVERIFY2(imported.out.startsWith("7 taken, 0 merged, 0 replaced, 0 skipped.\nNew classes: Chess & Go, business, Golf\n"),
                  imported.out.constData());
 
         QVERIFY(Open(m_book));
@@ -173,16 +173,29 @@ private Q_SLOTS:
         QVERIFY(Write(file, bytes.replace("555-0101", "555-0999")));
         const auto before = Sums(m_book);
 
-        for (const QStringList& extra : {QStringList{QStringLiteral("--dry-run")},
-                                         QStringList{QStringLiteral("--dry-run"), QStringLiteral("--replace")},
-                                         QStringList()}) {
+        // By default the changed entry is merged (its record keeps its number, its card gains
+        // the other) and the rest are already there; a dry run of each changes nothing.
+        const QList<std::pair<QStringList, QByteArray>> runs = {
+            {{QStringLiteral("--dry-run")}, "0 taken, 1 merged, 0 replaced, 6 skipped.\n"},
+            {{QStringLiteral("--dry-run"), QStringLiteral("--replace")}, "0 taken, 0 merged, 7 replaced, 0 skipped.\n"},
+            {{QStringLiteral("--dry-run"), QStringLiteral("--skip")}, "0 taken, 0 merged, 0 replaced, 7 skipped.\n"},
+            {{QStringLiteral("--skip")}, "0 taken, 0 merged, 0 replaced, 7 skipped.\n"},
+        };
+        for (const auto& [extra, says] : runs) {
             const Run r = RunTool(QStringLiteral("kro_phon_import"), QStringList{m_book, file} + extra);
             QCOMPARE(r.code, 0);
-            QVERIFY2(r.out.contains(extra.contains(QStringLiteral("--replace")) ? "0 taken, 7 replaced, 0 skipped.\n"
-                                                                                : "0 taken, 0 replaced, 7 skipped.\n"),
-                     r.out.constData());
+            QVERIFY2(r.out.contains(says), r.out.constData());
             QCOMPARE(Sums(m_book), before);
         }
+
+        const Run merged = RunTool(QStringLiteral("kro_phon_import"), {m_book, file});
+        QCOMPARE(merged.code, 0);
+        QVERIFY2(merged.out.contains("Merged:\n  Smith, Anna: + ") && merged.out.contains("555-0999"), merged.out.constData());
+        QVERIFY(Open(m_book));
+        KeyBuffer = MakeKey(QStringLiteral("Smith"), QStringLiteral("Anna"));
+        QCOMPARE(CallDataFile(Btr::GetEqual), Btr::Success);
+        QCOMPARE(RecordBuffer.Trimmed(Field::Phone1), QStringLiteral("555-0101"));
+        CloseDataFile();
 
         const Run replaced = RunTool(QStringLiteral("kro_phon_import"), {m_book, file, QStringLiteral("--replace")});
         QCOMPARE(replaced.code, 0);
@@ -195,6 +208,36 @@ private Q_SLOTS:
         // The lists hold each entry once, as a Reindex files them; the log is the user's.
         QCOMPARE(Sums(m_book).value(QStringLiteral("Kro_Phon.0")), before.value(QStringLiteral("Kro_Phon.0")));
         QCOMPARE(Sums(m_book).value(QStringLiteral("Kro_Phon.log")), before.value(QStringLiteral("Kro_Phon.log")));
+    }
+
+    // --report FILE holds the whole report, every list uncut, where standard output shows 50
+    // lines of each; a report that cannot be written is said, the import kept.
+    void reportFile()
+    {
+        const QString file = Path(QStringLiteral("many.vcf"));
+        QByteArray cards;
+        for (int i = 0; i < 70; ++i)
+            cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Many" + QByteArray::number(100 + i) + ";Al;;;\r\nEND:VCARD\r\n";
+        QVERIFY(Write(file, cards));
+        const QString report = Path(QStringLiteral("report.txt"));
+        QVERIFY(Write(report, "an old report"));
+        const Run r = RunTool(QStringLiteral("kro_phon_import"), {m_book, file, QStringLiteral("--report"), report});
+        QVERIFY2(r.code == 0, r.err.constData());
+        QVERIFY2(r.out.contains("  ... and 20 more\n"), r.out.constData());
+        const QByteArray whole = ReadAll(report);
+        QVERIFY2(whole.startsWith("70 taken, 0 merged, 0 replaced, 0 skipped.\n"), whole.constData());
+        QVERIFY(!whole.contains("more\n"));
+        for (int i = 0; i < 70; ++i)
+            QVERIFY2(whole.contains("\n  Many" + QByteArray::number(100 + i) + ", Al\n"), whole.constData());
+        QVERIFY(r.out.startsWith(whole.left(whole.indexOf("Taken:\n"))));
+
+        // The same again, the report to a directory that is not there: the import is done
+        // (all already there), and the exit code says the report is missing.
+        const Run missing = RunTool(QStringLiteral("kro_phon_import"),
+                                    {m_book, file, QStringLiteral("--report"), Path(QStringLiteral("none/report.txt"))});
+        QCOMPARE(missing.code, 2);
+        QVERIFY2(missing.err.contains("The report could not be written to"), missing.err.constData());
+        QVERIFY2(missing.out.startsWith("0 taken, 0 merged, 0 replaced, 70 skipped.\n"), missing.out.constData());
     }
 
     // A disk that fills during an import is named with the data file, and no contact is blamed.
@@ -278,7 +321,7 @@ private Q_SLOTS:
         const Run r = RunTool(QStringLiteral("kro_phon_import"),
                               {m_book, file, QStringLiteral("--columns"), QStringLiteral("last=Kunde,first=Rufname,phone1=Tel")});
         QVERIFY2(r.code == 0, r.err.constData());
-        QVERIFY2(r.out.startsWith("1 taken, 0 replaced, 0 skipped.\n"), r.out.constData());
+        QVERIFY2(r.out.startsWith("1 taken, 0 merged, 0 replaced, 0 skipped.\n"), r.out.constData());
         QVERIFY(Open(m_book));
         KeyBuffer = MakeKey(QStringLiteral("Meier"), QStringLiteral("Hans"));
         QCOMPARE(CallDataFile(Btr::GetEqual), Btr::Success);
@@ -308,6 +351,9 @@ private Q_SLOTS:
         QTest::newRow("export: -o in a missing directory") << ex << QStringList{"BOOK", "-o", "NONE/x.vcf"} << 2 << QByteArray("Cannot write");
         QTest::newRow("import: no FILE") << im << QStringList{"BOOK"} << 1 << QByteArray("at least one FILE");
         QTest::newRow("import: unknown option") << im << QStringList{"BOOK", "CARD", "--force"} << 1 << QByteArray("force");
+        QTest::newRow("import: --replace and --skip") << im << QStringList{"BOOK", "CARD", "--replace", "--skip"} << 1
+                                                      << QByteArray("exclude each other");
+        QTest::newRow("import: --report without FILE") << im << QStringList{"BOOK", "CARD", "--report"} << 1 << QByteArray("report");
         QTest::newRow("import: --help") << im << QStringList{"--help"} << 0 << QByteArray();
         QTest::newRow("import: FILE missing") << im << QStringList{"BOOK", "CARD", "NONE"} << 2 << QByteArray("Cannot read");
         QTest::newRow("import: FILE not contacts") << im << QStringList{"BOOK", "CARD", "JUNK"} << 2 << QByteArray("Nothing was imported: junk.txt");
