@@ -119,11 +119,7 @@ void Phone::dropEvent(QDropEvent* event)
         AddToCombo(category);
     QApplication::restoreOverrideCursor();
     // The whole report, however long: its counts on top, every list below them.
-    const QString summary = report.Summary();
-    QString lists = report.Text(-1);
-    if (lists.startsWith(summary))
-        lists.remove(0, summary.size());
-    MsgReport(summary, lists);
+    MsgReport(report.Summary(), report.Lists(-1));
 }
 
 QMimeData* Phone::EntryAsVCard(int list, int row)
