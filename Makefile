@@ -10,7 +10,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian 12 packages the build, the program and the tests need.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libsqlite3-dev libfontconfig-dev \
-            sqlite3 libqscintilla2-qt6-dev fonts-wine fonts-dejavu-core fonts-liberation2 xvfb xauth \
+            sqlite3 libqscintilla2-qt6-dev fonts-wine fonts-dejavu-core fonts-liberation2 fonts-droid-fallback xvfb xauth \
             xdotool xclip x11-utils libebook-contacts1.2-dev python3-vobject desktop-file-utils \
             appstream dpkg-dev file libglib2.0-dev poppler-utils libicu-dev
 

@@ -92,6 +92,31 @@ private Q_SLOTS:
         QVERIFY(!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans Condensed")));
     }
 
+    // A card's name in its own script is drawn by some installed face: Cyrillic and Greek by
+    // DejaVu, Chinese and Japanese by the fallback face, never as empty boxes. (Hangul would
+    // take a Korean face of 30 MB more.)
+    void namesInEveryScriptHaveAFace_data()
+    {
+        QTest::addColumn<QFontDatabase::WritingSystem>("system");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Cyrillic") << QFontDatabase::Cyrillic << QStringLiteral(u"Иванов");
+        QTest::newRow("Greek") << QFontDatabase::Greek << QStringLiteral(u"Νίκος");
+        QTest::newRow("Chinese") << QFontDatabase::SimplifiedChinese << QStringLiteral(u"李娜");
+        QTest::newRow("Japanese") << QFontDatabase::Japanese << QStringLiteral(u"山田");
+    }
+
+    void namesInEveryScriptHaveAFace()
+    {
+        QFETCH(QFontDatabase::WritingSystem, system);
+        QFETCH(QString, name);
+        bool drawn = false;
+        for (const QString& family : QFontDatabase::families(system)) {
+            const QRawFont raw = QRawFont::fromFont(QFont(family), system);
+            drawn = drawn || std::all_of(name.begin(), name.end(), [&](QChar c) { return raw.supportsCharacter(c); });
+        }
+        QVERIFY2(drawn, qPrintable(QFontDatabase::families(system).join(u',')));
+    }
+
     void cacheKeepsTheFaces()
     {
         SansSerifFont(8.25);
