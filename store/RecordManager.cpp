@@ -454,7 +454,10 @@ short Write(OpenFile& f, sqlite3_stmt* s)
     const int changes = sqlite3_changes(f.db);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc == SQLITE_DONE) {
+    // Inside a transaction the index catches up once, before the commit or a search
+    // (WriteDeferred): an import's entry written and then given its card is indexed once, and
+    // an import of thousands is indexed in one pass.
+    if (rc == SQLITE_DONE && own) {
         const int indexed = f.search->KeepInStep();
         if (indexed != SQLITE_OK)
             rc = indexed;
