@@ -8,6 +8,7 @@
 #include <unicode/utypes.h>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -23,18 +24,28 @@ namespace {
 constexpr char16_t kRules[] =
     u"Russian-Latin/BGN; Any-Latin; [\\p{Cf}\u00B7\u02B9\u02BA] Remove; Latin-ASCII";
 
-// A transliterator of the thread's own: ICU's are not safe to share between threads, and the
-// import reads its files on several. Null when ICU lacks the rules (a build without its data):
+// One transliterator, lent to one caller at a time: ICU's are not safe to share between
+// threads, and the import reads its files on several. Building one takes tens of milliseconds,
+// and its Any-Latin as long again for each script it first meets, far more than the few names
+// of a phone book it turns take; one of each thread built them all again (a second of work
+// for an import of 100,000 cards). Null when ICU lacks the rules (a build without its data):
 // the runs then become "?".
-icu::Transliterator* ThreadTransliterator()
-{
-    thread_local const std::unique_ptr<icu::Transliterator> transliterator = [] {
+struct Shared {
+    Shared()
+    {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> t(
-            icu::Transliterator::createInstance(icu::UnicodeString(kRules), UTRANS_FORWARD, status));
-        return U_SUCCESS(status) ? std::move(t) : nullptr;
-    }();
-    return transliterator.get();
+        transliterator.reset(icu::Transliterator::createInstance(icu::UnicodeString(kRules), UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            transliterator.reset();
+    }
+    std::mutex mutex;
+    std::unique_ptr<icu::Transliterator> transliterator;
+};
+
+Shared& SharedTransliterator()
+{
+    static Shared shared;
+    return shared;
 }
 
 // Whether a text has letters in upper and lower case: Latin, Cyrillic, Greek... Chinese,
@@ -76,11 +87,14 @@ void AppendHeld(QString& out, QStringView text)
 
 QString Transliterated(QStringView run)
 {
-    icu::Transliterator* t = ThreadTransliterator();
-    if (!t)
+    Shared& shared = SharedTransliterator();
+    if (!shared.transliterator)
         return QString(run.size(), u'?');
     icu::UnicodeString text(run.utf16(), int32_t(run.size()));
-    t->transliterate(text);
+    {
+        const std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.transliterator->transliterate(text);
+    }
     QString latin = QString::fromUtf16(text.getBuffer(), text.length());
     return HasCase(run) ? latin : Capitalized(latin);
 }

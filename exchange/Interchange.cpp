@@ -154,4 +154,19 @@ QByteArray WriteCsv(const QList<ExportEntry>& entries)
     return Csv::Write(entries);
 }
 
+void FreeContacts(ReadResult* result)
+{
+    // Each part frees what one reading thread mostly allocated, in an arena of its own.
+    ImportedContact* contacts = result->contacts.data();
+    RunInParts<int>(
+        result->contacts.size(),
+        [contacts](qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                contacts[i] = ImportedContact();
+            return 0;
+        },
+        1024);
+    result->contacts.clear();
+}
+
 }  // namespace Interchange

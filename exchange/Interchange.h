@@ -74,6 +74,11 @@ namespace Interchange {
 /// never throws.
 ReadResult ReadContacts(const QByteArray& bytes, const QString& fileName, const ReadOptions& options = {});
 
+/// Frees the contacts of result (records, cards and their messages), on several threads: a
+/// large file's 100,000 cards take a third of a second to free in one. result->contacts is
+/// empty afterwards. Touches no file.
+void FreeContacts(ReadResult* result);
+
 /// The records as one vCard file of version 3 or 4 (any other number is taken as 3): UTF-8,
 /// CR LF line ends, folded at 75 octets. Reading it back gives the same records byte for
 /// byte, as long as the Business field holds the company and the address joined by "//", as

@@ -115,6 +115,9 @@ void Phone::dropEvent(QDropEvent* event)
         RefindShownEntry(shown);
         MarkShownEntry();
     }
+    // Freed on several threads before the report shows, not in this one once it is closed.
+    for (PhoneBookTransfer::ReadFile& file : files)
+        Interchange::FreeContacts(&file.read);
     for (const QString& category : report.newClasses)
         AddToCombo(category);
     QApplication::restoreOverrideCursor();

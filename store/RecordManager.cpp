@@ -371,8 +371,12 @@ short OpenData(char* posBlock, const char* keyBuffer, short keyLength)
             status = StatusOf(Exec(f.db, create.c_str()));
         }
     }
+    // Inside a transaction, a write whose triggers write too first copies each page it
+    // changes into a statement journal, so that it can be undone alone; in a file, that is
+    // one more disk write of a few pages for each entry of an import. In memory it holds one statement's
+    // pages at most, and the temporary tables of the search index a few row numbers.
     if (status == Btr::Success)
-        status = StatusOf(Exec(f.db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"));
+        status = StatusOf(Exec(f.db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA temp_store = MEMORY;"));
     if (status == Btr::Success)
         status = EnsureChangeRecord(f.db);
     // A file written before the search index existed gets its tables here, and the entries
@@ -454,7 +458,10 @@ short Write(OpenFile& f, sqlite3_stmt* s)
     const int changes = sqlite3_changes(f.db);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc == SQLITE_DONE) {
+    // Inside a transaction the index catches up once, before the commit or a search
+    // (WriteDeferred): an import's entry written and then given its card is indexed once, and
+    // an import of thousands is indexed in one pass.
+    if (rc == SQLITE_DONE && own) {
         const int indexed = f.search->KeepInStep();
         if (indexed != SQLITE_OK)
             rc = indexed;

@@ -245,6 +245,8 @@ int SearchIndex::WriteDeferred()
 {
     if (!m_deferring)
         return SQLITE_OK;
+    if (const int rc = KeepInStep(); rc != SQLITE_OK)
+        return rc;
     // One statement each, so that FTS5 takes all the rows in before it writes to disk.
     return Exec(m_db, "INSERT INTO kro_search (kro_search, rowid, words) SELECT 'delete', id, words"
                       " FROM temp.kro_search_dropped;"

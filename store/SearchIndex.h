@@ -40,8 +40,9 @@ public:
     /// From a transaction's Begin (on) to its End or Abort (off): KeepInStep writes the words
     /// table at once and leaves the trigram index to WriteDeferred, before the commit.
     void Defer(bool on);
-    /// Writes into the trigram index what KeepInStep left to the end of the transaction, in one
-    /// pass. Returns SQLITE_OK, or the result code of the failed step (the caller rolls back).
+    /// Brings the entries noted as behind into the index (KeepInStep: the record manager's
+    /// writes inside a transaction leave that to here) and writes into the trigram index what
+    /// was left to the end of the transaction, in one pass. Returns SQLITE_OK, or the result code of the failed step (the caller rolls back).
     int WriteDeferred();
 
     /// How many entries the index lacks or holds out of date. Returns SQLite's result code.

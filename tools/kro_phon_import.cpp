@@ -116,6 +116,10 @@ int main(int argc, char* argv[])
                                                : PhoneBookTransfer::Duplicates::Merge;
     options.dryRun = parser.isSet(dryRun);
     const PhoneBookTransfer::ImportReport report = PhoneBookTransfer::Import(files, lists, options);
+    // The contacts are in the data file now, or nothing is: freed here on several threads,
+    // rather than in this one at the end.
+    for (PhoneBookTransfer::ReadFile& file : files)
+        Interchange::FreeContacts(&file.read);
     // The whole report, also of an import given up: a script that asked for it finds it in
     // place of an earlier one.
     const auto writeReport = [&] {
