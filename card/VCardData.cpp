@@ -120,25 +120,6 @@ QByteArray ContentLine(const Vcf::Property& p)
     return line;
 }
 
-// A content line folded after 75 octets, never inside a UTF-8 sequence; each continuation
-// begins with a blank, which counts towards its 75.
-void AppendFolded(QByteArray& out, QByteArrayView line)
-{
-    qsizetype from = 0;
-    qsizetype room = kFoldOctets;
-    while (line.size() - from > room) {
-        qsizetype cut = from + room;
-        while (cut > from && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
-            --cut;
-        // Only bytes that are no UTF-8 (a group given as such) have no character start.
-        if (cut == from)
-            cut = from + room;
-        out.append(line.sliced(from, cut - from)).append("\r\n ");
-        from = cut;
-        room = kFoldOctets - 1;
-    }
-    out.append(line.sliced(from)).append("\r\n");
-}
 
 bool IsFrame(const QByteArray& name)
 {
@@ -345,6 +326,26 @@ std::optional<Vcf::Property> ParseLine(QByteArrayView line)
 }  // namespace
 
 namespace Vcf {
+
+// A content line folded after 75 octets, never inside a UTF-8 sequence; each continuation
+// begins with a blank, which counts towards its 75.
+void AppendFolded(QByteArray& out, QByteArrayView line)
+{
+    qsizetype from = 0;
+    qsizetype room = kFoldOctets;
+    while (line.size() - from > room) {
+        qsizetype cut = from + room;
+        while (cut > from && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            --cut;
+        // Only bytes that are no UTF-8 (a group given as such) have no character start.
+        if (cut == from)
+            cut = from + room;
+        out.append(line.sliced(from, cut - from)).append("\r\n ");
+        from = cut;
+        room = kFoldOctets - 1;
+    }
+    out.append(line.sliced(from)).append("\r\n");
+}
 
 QStringList Property::ParamValues(const char* wanted) const
 {

@@ -75,6 +75,10 @@ struct FullCard {
     friend bool operator==(const FullCard&, const FullCard&) = default;
 };
 
+/// Appends one content line to out folded after 75 octets, never inside a UTF-8 character
+/// (each continuation begins with a blank, which counts towards its 75), and its CR LF.
+void AppendFolded(QByteArray& out, QByteArrayView line);
+
 /// The card as vCard 4.0 text: BEGIN:VCARD, VERSION:4.0, the properties in order, END:VCARD;
 /// UTF-8, CR LF line ends, lines folded at 75 octets without cutting a UTF-8 character. Names
 /// are written in upper case; a parameter value is quoted when it holds ":" ";" or ",", and

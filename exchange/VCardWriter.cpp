@@ -17,23 +17,6 @@ struct GObjectFree {
     void operator()(gpointer p) const { g_object_unref(p); }
 };
 
-// A content line folded after 75 octets, never inside a UTF-8 sequence; each continuation
-// begins with a blank, which counts towards its 75.
-void AppendFolded(QByteArray& out, const QByteArray& line)
-{
-    constexpr qsizetype kOctets = 75;
-    qsizetype from = 0;
-    qsizetype room = kOctets;
-    while (line.size() - from > room) {
-        qsizetype cut = from + room;
-        while (cut > from && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
-            --cut;
-        out.append(line.constData() + from, cut - from).append("\r\n ");
-        from = cut;
-        room = kOctets - 1;
-    }
-    out.append(line.constData() + from, line.size() - from).append("\r\n");
-}
 
 // EVCard folds after 75 characters, which may be 300 octets of UTF-8: its lines are
 // unfolded here and folded again after 75 octets.
@@ -44,7 +27,7 @@ void AppendRefolded(QByteArray& out, const QByteArray& card)
     for (const QByteArray& line : unfolded.split('\n')) {
         const QByteArray content = line.endsWith('\r') ? line.chopped(1) : line;
         if (!content.isEmpty())
-            AppendFolded(out, content);
+            Vcf::AppendFolded(out, content);
     }
 }
 
