@@ -6,6 +6,7 @@
 // their directory: `git worktree add ../before 686a3e5`, built there), which keep the records
 // alone; and the data file's size with cards and without, for the cards without photos.
 #include "bench/CardFile.h"
+#include "store/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,12 +128,28 @@ int main(int argc, char* argv[])
     const QStringList exportArgs{QStringLiteral("--format"), QStringLiteral("vcard4"), QStringLiteral("-o")};
     const Run exportNow = Measure(now.Tool("kro_phon_export"), exportArgs + QStringList{dir.filePath(QStringLiteral("now.vcf")), book("now")});
     const Run exportBefore = compare ? Measure(before.Tool("kro_phon_export"), exportArgs + QStringList{dir.filePath(QStringLiteral("before.vcf")), book("before")}) : Run{};
+    // The floors beside the export: the same export to standard output (thrown away), which
+    // is reading the entries and making the text; and writing its 328 MB alone, as the export
+    // replaces its file, on the same disk at the same moment.
+    const Run exportNoFile = Measure(now.Tool("kro_phon_export"), {QStringLiteral("--format"), QStringLiteral("vcard4"), book("now")});
+    QByteArray exported;
+    QString error;
+    double writeMs = -1;
+    if (ReadWholeFile(dir.filePath(QStringLiteral("now.vcf")), &exported, &error)) {
+        QElapsedTimer t;
+        t.start();
+        if (ReplaceWholeFile(dir.filePath(QStringLiteral("floor.vcf")), exported, &error))
+            writeMs = double(t.nsecsElapsed()) / 1e6;
+    }
+    exported = QByteArray();
     if (!importNow.ok || !plainImportNow.ok || !exportNow.ok)
         return 1;
 
     Print("import, photos", importNow, importBefore, "targets 1.3x, 300 MB");
     Print("import, no photos", plainImportNow, plainImportBefore, "target 1.3x");
     Print("export as vCard 4.0, photos", exportNow, exportBefore, "target 1000 ms");
+    std::printf("  floors: the export to standard output %.0f ms, peak %.0f MB; writing its file alone %.0f ms\n",
+                exportNoFile.ms, exportNoFile.peakMB, writeMs);
     std::printf("  exported: %.0f MB now, %.0f MB before cards\n",
                 QFileInfo(dir.filePath(QStringLiteral("now.vcf"))).size() / 1e6,
                 QFileInfo(dir.filePath(QStringLiteral("before.vcf"))).size() / 1e6);

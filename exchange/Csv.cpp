@@ -1085,7 +1085,7 @@ QStringList CardRow(const Vcf::FullCard& card, const ContactRecord& record)
 
 // Each row is written on its own, so parts of the book are written side by side.
 template <typename MakeRow>
-QByteArray WriteRows(qsizetype count, const MakeRow& makeRow)
+QByteArray WriteRows(qsizetype count, const MakeRow& makeRow, bool withHeader = true)
 {
     QStringList quotedHeader;
     for (const QString& h : kHeader)
@@ -1106,7 +1106,8 @@ QByteArray WriteRows(qsizetype count, const MakeRow& makeRow)
         }
         return out.toUtf8();
     });
-    parts.insert(parts.begin(), header);
+    if (withHeader)
+        parts.insert(parts.begin(), header);
     return InParts::Joined(parts);
 }
 
@@ -1117,12 +1118,15 @@ QByteArray Write(const QList<ContactRecord>& records)
     return WriteRows(records.size(), [&](qsizetype i) { return RecordRow(records[i]); });
 }
 
-QByteArray Write(const QList<ExportEntry>& entries)
+QByteArray Write(const QList<ExportEntry>& entries, bool withHeader)
 {
-    return WriteRows(entries.size(), [&](qsizetype i) {
-        const ExportEntry& e = entries[i];
-        return e.stored ? CardRow(CardRecord::Current(e.record, &*e.stored), e.record) : RecordRow(e.record);
-    });
+    return WriteRows(
+        entries.size(),
+        [&](qsizetype i) {
+            const ExportEntry& e = entries[i];
+            return e.stored ? CardRow(CardRecord::Current(e.record, &*e.stored), e.record) : RecordRow(e.record);
+        },
+        withHeader);
 }
 
 }  // namespace Csv

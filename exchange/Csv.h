@@ -52,7 +52,8 @@ Table Read(const QByteArray& bytes, const QString& fileName, const Columns& colu
 QByteArray Write(const QList<ContactRecord>& records);
 
 /// The entries in the same columns: an entry without a stored card as above, one with a card
-/// as its card stands now (CardRecord::Current), see Interchange::WriteCsv.
-QByteArray Write(const QList<ExportEntry>& entries);
+/// as its card stands now (CardRecord::Current), see Interchange::WriteCsv; without the
+/// header line when withHeader is false (the rows of a file written in parts).
+QByteArray Write(const QList<ExportEntry>& entries, bool withHeader = true);
 
 }  // namespace Csv

@@ -149,9 +149,9 @@ QByteArray WriteCsv(const QList<ContactRecord>& records)
     return Csv::Write(records);
 }
 
-QByteArray WriteCsv(const QList<ExportEntry>& entries)
+QByteArray WriteCsv(const QList<ExportEntry>& entries, bool withHeader)
 {
-    return Csv::Write(entries);
+    return Csv::Write(entries, withHeader);
 }
 
 void FreeContacts(ReadResult* result)

@@ -111,7 +111,8 @@ QByteArray WriteCsv(const QList<ContactRecord>& records);
 /// has no column of its own as a labelled line after the card's note, as an import lays
 /// it into the notes. Each box's value stands in the column that a reading puts back into
 /// the same box, so the file reads back into the same fields; the notes then hold the same
-/// lines, though not always in the same order.
-QByteArray WriteCsv(const QList<ExportEntry>& entries);
+/// lines, though not always in the same order. With withHeader false, the rows alone: a file
+/// written in parts is the header's part and then each part's rows.
+QByteArray WriteCsv(const QList<ExportEntry>& entries, bool withHeader = true);
 
 }  // namespace Interchange

@@ -499,28 +499,83 @@ short ExportRecords(QList<ContactRecord>* records, const QString& className)
 
 short ExportEntries(QList<ExportEntry>* entries, const QString& className)
 {
-    const qsizetype start = entries->size();
-    short status = ReadAllRecords(PosBlock, [&](const char* bytes) {
-        ExportEntry entry;
-        std::memcpy(entry.record.Data(), bytes, ContactRecord::kSize);
-        if (InClass(entry.record, className))
-            entries->append(std::move(entry));
+    return ExportEntriesInBatches(className, 4096, [&](QList<ExportEntry>& batch) {
+        entries->append(std::move(batch));
+        return true;
     });
-    ExportEntry* read = entries->data() + start;
-    const qsizetype count = entries->size() - start;
-    PutInKeyOrder(read, count, [](const ExportEntry& e) { return e.record.Data(); });
+}
+
+short ExportEntriesInBatches(const QString& className, qsizetype batchSize,
+                             const std::function<bool(QList<ExportEntry>& batch)>& take)
+{
+    QList<ExportEntry> batch;
+    bool goOn = true;
+    const auto handOver = [&] {
+        goOn = take(batch);
+        batch.clear();
+        return goOn;
+    };
+    short status = ReadAllEntries(PosBlock, [&](const char* record, const StoredCard* card) {
+        ExportEntry entry;
+        std::memcpy(entry.record.Data(), record, ContactRecord::kSize);
+        if (!InClass(entry.record, className))
+            return true;
+        if (card != nullptr)
+            entry.stored = *card;
+        if (batch.isEmpty())
+            batch.reserve(batchSize);
+        batch.append(std::move(entry));
+        return batch.size() < batchSize || handOver();
+    });
+    if (goOn && !batch.isEmpty())
+        handOver();
+    ForgetCurrentRecord();
     RecordBuffer = ContactRecord();
     KeyBuffer = QByteArray(ContactRecord::kKeySize, ' ');
-    if (status != Btr::Success)
-        return status;
-    // Each card finds its entry by its key; one of an entry the class leaves out finds none.
-    return ReadAllCards(PosBlock, [&](const char* key, const StoredCard& card) {
-        ExportEntry* at = std::lower_bound(read, read + count, key, [](const ExportEntry& e, const char* k) {
-            return std::memcmp(e.record.Data(), k, ContactRecord::kKeySize) < 0;
-        });
-        if (at != read + count && std::memcmp(at->record.Data(), key, ContactRecord::kKeySize) == 0)
-            at->stored = card;
+    return status;
+}
+
+namespace {
+
+QByteArray ExportText(ExportFormat format, const QList<ExportEntry>& entries)
+{
+    return format == ExportFormat::Csv ? Interchange::WriteCsv(entries, false)
+                                       : Interchange::WriteVCard(entries, format == ExportFormat::VCard4 ? 4 : 3);
+}
+
+}  // namespace
+
+short WriteExport(ExportFormat format, const QString& className, const std::function<bool(QByteArrayView bytes)>& put,
+                  ExportTally* tally, qsizetype batchSize)
+{
+    *tally = ExportTally();
+    if (format == ExportFormat::Csv && !put(Interchange::WriteCsv(QList<ExportEntry>{})))
+        return Btr::Success;
+    std::future<QByteArray> making;
+    bool putFailed = false;
+    const auto putMade = [&](std::future<QByteArray>& made) {
+        if (made.valid() && !putFailed && !put(made.get()))
+            putFailed = true;
+        return !putFailed;
+    };
+    const short status = ExportEntriesInBatches(className, batchSize, [&](QList<ExportEntry>& batch) {
+        tally->entries += batch.size();
+        if (format != ExportFormat::Csv) {
+            for (const ExportEntry& e : std::as_const(batch)) {
+                if (std::memchr(e.record.Data(), '\0', ContactRecord::kSize))
+                    tally->withNul.append(e.record);
+            }
+        }
+        // The batch before is put while this one is made and the next is read.
+        std::future<QByteArray> before = std::move(making);
+        making = StartThread([format, entries = std::move(batch)] { return ExportText(format, entries); });
+        return putMade(before);
     });
+    if (status == Btr::Success)
+        putMade(making);
+    else if (making.valid())
+        making.wait();
+    return status;
 }
 
 }  // namespace PhoneBookTransfer

@@ -58,6 +58,7 @@ constexpr char kSchemaNames[] =
     " 'kro_card_by_delete', 'kro_card_words_by_insert', 'kro_card_words_by_update', 'kro_card_words_by_delete')";
 
 constexpr int kKeySize = 60;
+constexpr int kRecordSize = 2000;
 
 std::string_view KeyOf(const char* key)
 {
@@ -159,6 +160,36 @@ int CardTable::ReadAll(const std::function<void(const char* key, const StoredCar
         }
         ReadRow(s, 1, &card);
         take(static_cast<const char*>(key), card);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int CardTable::ReadEntries(const std::function<bool(const char* record, const StoredCard* card)>& take)
+{
+    // One statement in key order along the contact's key index, each card found by its key:
+    // the records and their cards come together, however many there are, without either
+    // table held in memory to be matched up.
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(m_db,
+                                "SELECT c.rec, k.words, k.aligned, k.card FROM contact AS c"
+                                " LEFT JOIN kro_card AS k ON k.key = c.key ORDER BY c.key",
+                                -1, &s, nullptr);
+    StoredCard card;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const void* rec = sqlite3_column_blob(s, 0);
+        if (rec == nullptr || sqlite3_column_bytes(s, 0) != kRecordSize) {
+            rc = SQLITE_CORRUPT;
+            break;
+        }
+        const bool hasCard = sqlite3_column_type(s, 1) != SQLITE_NULL;
+        if (hasCard)
+            ReadRow(s, 1, &card);
+        if (!take(static_cast<const char*>(rec), hasCard ? &card : nullptr)) {
+            rc = SQLITE_DONE;
+            break;
+        }
         rc = SQLITE_OK;
     }
     sqlite3_finalize(s);

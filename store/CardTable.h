@@ -43,6 +43,10 @@ public:
     /// Hands every card to take in key order, as ReadAllCards does. Returns SQLITE_OK or the
     /// failed step's code.
     int ReadAll(const std::function<void(const char* key, const StoredCard& card)>& take);
+    /// Hands every record with its card (null for none) to take in key order, as
+    /// ReadAllEntries does. Returns SQLITE_OK (also when take stopped the walk), SQLITE_CORRUPT
+    /// for a record not of the record's size, or the failed step's code.
+    int ReadEntries(const std::function<bool(const char* record, const StoredCard* card)>& take);
 
 private:
     sqlite3* m_db = nullptr;

@@ -30,6 +30,11 @@ short ReadAllCards(const char* posBlock, const std::function<void(const char* ke
     return CardRead(posBlock, [&](CardTable& cards) { return cards.ReadAll(take); });
 }
 
+short ReadAllEntries(const char* posBlock, const std::function<bool(const char* record, const StoredCard* card)>& take)
+{
+    return CardRead(posBlock, [&](CardTable& cards) { return cards.ReadEntries(take); });
+}
+
 short CountCards(const char* posBlock, std::int64_t* count)
 {
     *count = 0;

@@ -47,5 +47,12 @@ short DropCard(char* posBlock, const char* key);
 /// bytes); valid during the call. Returns 0, or the status that ended the walk.
 short ReadAllCards(const char* posBlock, const std::function<void(const char* key, const StoredCard& card)>& take);
 
+/// Hands every record of the open data file (2000 bytes) to take in key order, each with its
+/// card, or null for an entry without one; both valid during the call. take returns false to
+/// end the walk there. Read in one statement, so a book of any size is walked in the memory of
+/// one entry. Returns 0 (also when take ended the walk), IoError for a record not of the
+/// record's size, or the status that ended the walk.
+short ReadAllEntries(const char* posBlock, const std::function<bool(const char* record, const StoredCard* card)>& take);
+
 /// How many entries of the open data file have a card. Returns 0, or the status of a failed read.
 short CountCards(const char* posBlock, std::int64_t* count);

@@ -145,27 +145,85 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error)
 
 bool ReplaceWholeFile(const QString& path, QByteArrayView bytes, QString* error)
 {
-    const QByteArray target = TargetOf(path);
-    struct stat old {};
-    const bool exists = ::stat(target.constData(), &old) == 0;
-    // A file made read-only stays as it is, although its directory would let it be replaced.
-    if (exists && ::access(target.constData(), W_OK) != 0)
-        return Fail(error, errno);
+    WholeFileWriter writer;
+    return writer.Begin(path, error) && writer.Write(bytes, error) && writer.Finish(error);
+}
 
-    QByteArray temporary;
-    const int fd = CreateTemporary(target, &temporary);
-    if (fd < 0)
+WholeFileWriter::~WholeFileWriter()
+{
+    GiveUp();
+}
+
+void WholeFileWriter::GiveUp()
+{
+    if (m_fd >= 0)
+        CloseQuietly(m_fd);
+    m_fd = -1;
+    if (!m_temporary.isEmpty()) {
+        const int saved = errno;
+        ::unlink(m_temporary.constData());
+        errno = saved;
+    }
+    m_temporary.clear();
+}
+
+bool WholeFileWriter::Begin(const QString& path, QString* error)
+{
+    GiveUp();
+    m_target = TargetOf(path);
+    struct stat old {};
+    m_exists = ::stat(m_target.constData(), &old) == 0;
+    m_mode = old.st_mode & 07777;
+    // A file made read-only stays as it is, although its directory would let it be replaced.
+    if (m_exists && ::access(m_target.constData(), W_OK) != 0)
         return Fail(error, errno);
-    const bool written = WriteAll(fd, bytes) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0)
-                      && ::fsync(fd) == 0;
+    m_written = m_started = 0;
+    m_fd = CreateTemporary(m_target, &m_temporary);
+    if (m_fd < 0) {
+        m_temporary.clear();
+        return Fail(error, errno);
+    }
+    return true;
+}
+
+bool WholeFileWriter::Write(QByteArrayView bytes, QString* error)
+{
+    if (m_fd < 0)
+        return Fail(error, EBADF);
+    if (WriteAll(m_fd, bytes)) {
+#ifdef __linux__
+        // The disk starts on what is written while more is made, so that the sync at the end
+        // waits for the last part, not for the whole file; its result is Finish's sync's.
+        constexpr qint64 kStartEvery = 16 << 20;
+        m_written += bytes.size();
+        if (m_written - m_started >= kStartEvery) {
+            ::sync_file_range(m_fd, m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
+#endif
+        return true;
+    }
+    const int err = errno;
+    GiveUp();
+    return Fail(error, err);
+}
+
+bool WholeFileWriter::Finish(QString* error)
+{
+    if (m_fd < 0)
+        return Fail(error, EBADF);
+    const bool written = (!m_exists || ::fchmod(m_fd, m_mode) == 0) && ::fsync(m_fd) == 0;
+    const int fd = m_fd;
+    m_fd = -1;
     if (!written)
         CloseQuietly(fd);
-    if (!written || ::close(fd) != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
+    if (!written || ::close(fd) != 0 || ::rename(m_temporary.constData(), m_target.constData()) != 0) {
         const int err = errno;
-        ::unlink(temporary.constData());
+        GiveUp();
         return Fail(error, err);
     }
-    SyncDirectory(DirectoryOf(target));
+    m_temporary.clear();
+    SyncDirectory(DirectoryOf(m_target));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 /// Reads the whole file at path into *bytes. Returns false, with the reason in *error, when
 /// the file cannot be opened or a read fails, and also when fewer bytes arrive than the file
@@ -23,6 +24,43 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error);
 /// the old file or the new one, and perhaps a temporary file. Touches path and its temporary
 /// file.
 bool ReplaceWholeFile(const QString& path, QByteArrayView bytes, QString* error);
+
+/// ReplaceWholeFile with the bytes given in pieces as they are made, for a file too large to
+/// be held whole (an export). Begin creates the temporary file, each Write appends to it,
+/// Finish does the rest of the replace; every step is checked as there, each failure returns
+/// false with the reason in *error (the path is not part of it), and after a failure, or
+/// without a Finish, the temporary file is removed and the old file is left as it was.
+/// Touches path and its temporary file.
+class WholeFileWriter {
+public:
+    WholeFileWriter() = default;
+    /// Removes the temporary file of a replace not finished.
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    /// Starts the replace of the file at path: false when it exists and may not be written, or
+    /// the temporary file cannot be created.
+    bool Begin(const QString& path, QString* error);
+    /// Appends bytes to the temporary file: false when the write fails (or Begin did not
+    /// succeed); the replace is then given up.
+    bool Write(QByteArrayView bytes, QString* error);
+    /// Gives the temporary file the old file's permissions, syncs, closes and renames it over
+    /// the file, and syncs the directory (whose failure is not counted). False when a step
+    /// fails or the replace was given up; the old file is then as it was.
+    bool Finish(QString* error);
+
+private:
+    void GiveUp();
+
+    QByteArray m_target;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    bool m_exists = false;
+    unsigned m_mode = 0;
+    qint64 m_written = 0;  // bytes written so far
+    qint64 m_started = 0;  // of which the disk was told to start on
+};
 
 /// Removes the temporary files an interrupted replace may have left in dir: regular files
 /// named one of names (without regard to case), ".", and six letters or digits. Returns the

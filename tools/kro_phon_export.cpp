@@ -11,7 +11,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -53,50 +52,58 @@ int main(int argc, char* argv[])
     }
     const QString dir = parser.positionalArguments().constFirst();
 
+    const bool toFile = parser.isSet(output);
+    const QString file = parser.value(output);
     if (const int opened = OpenToolPhoneBook(dir, kTool); opened != kExitDone)
         return opened;
+    // The file is written as the entries are read, part by part, so that neither the book nor
+    // the file is ever held whole; the old file stays until the new one is written whole.
+    WholeFileWriter writer;
+    QString error;
+    if (toFile && !writer.Begin(file, &error)) {
+        CloseToolPhoneBook(kTool);
+        ToolMessage(kTool, QStringLiteral("Cannot write %1: %2").arg(file, error));
+        return kExitFile;
+    }
+    bool putFailed = false;
+    const auto put = [&](QByteArrayView bytes) {
+        putFailed = toFile ? !writer.Write(bytes, &error)
+                           : std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size());
+        return !putFailed;
+    };
     // Each entry with the card behind it: the export gives the whole contact.
-    QList<ExportEntry> entries;
-    const short status = PhoneBookTransfer::ExportEntries(&entries, parser.value(cls));
+    PhoneBookTransfer::ExportTally tally;
+    const auto exportFormat = f == u"csv"      ? PhoneBookTransfer::ExportFormat::Csv
+                              : f == u"vcard4" ? PhoneBookTransfer::ExportFormat::VCard4
+                                               : PhoneBookTransfer::ExportFormat::VCard3;
+    const short status = PhoneBookTransfer::WriteExport(exportFormat, parser.value(cls), put, &tally);
     const bool closed = CloseToolPhoneBook(kTool);
     if (status != 0) {
-        ToolMessage(kTool, QStringLiteral("The data file is damaged: reading stopped after %1 entries (%2); nothing "
-                                          "was written.").arg(entries.size()).arg(StatusText(status)));
+        ToolMessage(kTool, toFile ? QStringLiteral("The data file is damaged: reading stopped after %1 entries (%2); "
+                                                   "nothing was written.").arg(tally.entries).arg(StatusText(status))
+                                  : QStringLiteral("The data file is damaged: reading stopped after %1 entries (%2); "
+                                                   "only those were written.").arg(tally.entries).arg(StatusText(status)));
         return kExitDataFile;
+    }
+    if (!putFailed && !toFile && std::fflush(stdout) != 0)
+        putFailed = true;
+    if (putFailed) {
+        ToolMessage(kTool, toFile ? QStringLiteral("Cannot write %1: %2").arg(file, error)
+                                  : QStringLiteral("The standard output could not be written."));
+        return kExitFile;
     }
     if (!closed)
         return kExitDataFile;
-
-    const QByteArray bytes = f == u"csv" ? Interchange::WriteCsv(entries)
-                                         : Interchange::WriteVCard(entries, f == u"vcard4" ? 4 : 3);
-    // A CSV field holds any character; a vCard value holds no NUL. Only the few records that
-    // hold one are looked at again, not a second copy of the whole book.
-    QList<ContactRecord> withNul;
-    if (f != u"csv") {
-        for (const ExportEntry& e : std::as_const(entries)) {
-            if (std::memchr(e.record.Data(), '\0', ContactRecord::kSize))
-                withNul.append(e.record);
-        }
-    }
-    const QStringList leftOut = Interchange::LeftOutOfVCard(withNul);
-    const auto done = [&] {
-        for (const QString& line : leftOut)
-            ToolMessage(kTool, line);
-        return leftOut.isEmpty() ? kExitDone : kExitLeftOut;
-    };
-    if (!parser.isSet(output)) {
-        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
-            || std::fflush(stdout) != 0) {
-            ToolMessage(kTool, QStringLiteral("The standard output could not be written."));
-            return kExitFile;
-        }
-        return done();
-    }
-    QString error;
-    if (!ReplaceWholeFile(parser.value(output), bytes, &error)) {
-        ToolMessage(kTool, QStringLiteral("Cannot write %1: %2").arg(parser.value(output), error));
+    if (toFile && !writer.Finish(&error)) {
+        ToolMessage(kTool, QStringLiteral("Cannot write %1: %2").arg(file, error));
         return kExitFile;
     }
-    ToolMessage(kTool, QStringLiteral("%1 entries written to %2.").arg(entries.size()).arg(parser.value(output)));
-    return done();
+    // A CSV field holds any character; a vCard value holds no NUL. Only the few records that
+    // hold one were kept aside, not a second copy of the whole book.
+    const QStringList leftOut = Interchange::LeftOutOfVCard(tally.withNul);
+    if (toFile)
+        ToolMessage(kTool, QStringLiteral("%1 entries written to %2.").arg(tally.entries).arg(file));
+    for (const QString& line : leftOut)
+        ToolMessage(kTool, line);
+    return leftOut.isEmpty() ? kExitDone : kExitLeftOut;
 }

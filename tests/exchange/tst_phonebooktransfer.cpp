@@ -831,6 +831,30 @@ private Q_SLOTS:
         QCOMPARE(written.contains("anna@example.org"), names.contains(QStringLiteral("Smith, Anna")));
         QCOMPARE(written.contains("555-0777"), names.contains(QStringLiteral("Smith, Anna")));
         QCOMPARE(CallDataFile(Btr::Update), Btr::NoCurrentRecord);
+
+        // Written in batches, put part by part, the file is the one written whole, in every
+        // format and whatever the batches' size; a put that fails ends the writing.
+        const std::pair<ExportFormat, QByteArray> formats[] = {
+            {ExportFormat::VCard3, Interchange::WriteVCard(entries, 3)},
+            {ExportFormat::VCard4, written},
+            {ExportFormat::Csv, Interchange::WriteCsv(entries)}};
+        for (const auto& [format, whole] : formats) {
+            for (const qsizetype batch : {1, 2, 1000}) {
+                QByteArray parts;
+                ExportTally tally;
+                QCOMPARE(WriteExport(format, className, [&](QByteArrayView bytes) { parts += bytes; return true; },
+                                     &tally, batch),
+                         Btr::Success);
+                QCOMPARE(parts, whole);
+                QCOMPARE(tally.entries, entries.size());
+                QCOMPARE(CallDataFile(Btr::Update), Btr::NoCurrentRecord);
+            }
+            int puts = 0;
+            ExportTally tally;
+            QCOMPARE(WriteExport(format, className, [&](QByteArrayView) { return ++puts < 1; }, &tally, 1),
+                     Btr::Success);
+            QCOMPARE(puts, whole.isEmpty() ? 0 : 1);
+        }
     }
 };
 

@@ -85,6 +85,61 @@ private Q_SLOTS:
         QCOMPARE(Entries(dir), expected);
     }
 
+    // A file written in pieces (an export) on a disk that fills part-way, or that is full
+    // from the start, or given up before it is finished: the old file stays byte for byte and
+    // no temporary file is left; finished, it holds every piece.
+    void piecesReplaceWholeOrNothing_data()
+    {
+        QTest::addColumn<bool>("mount");
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<bool>("finish");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("disk fills part-way") << true << false << true << false;
+        QTest::newRow("disk full at the first piece") << true << true << true << false;
+        QTest::newRow("given up before the end") << false << false << false << false;
+        QTest::newRow("finished") << false << false << true << true;
+    }
+    void piecesReplaceWholeOrNothing()
+    {
+        QFETCH(bool, mount);
+        QFETCH(bool, fill);
+        QFETCH(bool, finish);
+        QFETCH(bool, replaced);
+        FullDisk disk;
+        QTemporaryDir plain;
+        if (mount && !disk.Mount())
+            QSKIP("mounting a file system of its own needs root");
+        const QString dir = mount ? disk.Path() : plain.path();
+        const QString path = dir + QStringLiteral("/out.vcf");
+        const QByteArray old = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Al Adams\r\nEND:VCARD\r\n";
+        QVERIFY(Write(path, old));
+        if (fill)
+            QVERIFY(disk.Fill());
+        // 64 pieces of 16 KiB: four times what the small file system holds.
+        QByteArray whole;
+        bool written = true;
+        QString error;
+        {
+            WholeFileWriter writer;
+            QVERIFY(writer.Begin(path, &error));
+            for (int i = 0; i < 64 && written; ++i) {
+                const QByteArray piece(16 * 1024, char('a' + i % 26));
+                written = writer.Write(piece, &error);
+                whole += piece;
+            }
+            if (finish)
+                written = written && writer.Finish(&error);
+        }
+        QCOMPARE(written, !mount);
+        if (mount)
+            QCOMPARE(error, QString::fromLocal8Bit(strerror(ENOSPC)));
+        QCOMPARE(ReadAll(path), replaced ? whole : old);
+        QStringList expected = {QStringLiteral("out.vcf")};
+        if (fill)
+            expected.prepend(QStringLiteral("filler"));
+        QCOMPARE(Entries(dir), expected);
+    }
+
     // The file's sync failing (EIO from the disk) is a failed write: reported, and the old file kept.
     void failedSyncKeepsTheOldFile()
     {

@@ -261,6 +261,23 @@ private Q_SLOTS:
         QVERIFY(r.out.isEmpty());
     }
 
+    // An export written part by part onto a disk that fills keeps the old file whole.
+    void exportToFullDiskKeepsTheOldFile()
+    {
+        FullDisk disk;
+        if (!disk.Mount(64))
+            QSKIP("needs root to mount a small file system");
+        const QString file = disk.Path() + QStringLiteral("/out.vcf");
+        const QByteArray old = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Old\r\nEND:VCARD\r\n";
+        QVERIFY(Write(file, old));
+        QVERIFY(disk.Fill());
+        const Run r = RunTool(QStringLiteral("kro_phon_export"), {m_book, QStringLiteral("-o"), file});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, "kro_phon_export: Cannot write " + QFile::encodeName(file) + ": No space left on device\n");
+        QCOMPARE(ReadAll(file), old);
+        QCOMPARE(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "out.vcf"}));
+    }
+
     void refusedWhileOpen()
     {
         const QString file = Path(QStringLiteral("one.vcf"));
