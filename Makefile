@@ -74,6 +74,18 @@ bench: build
 	"$(BUILD)/bench/bench_tellink"
 	"$(BUILD)/bench/bench_print"
 	"$(BUILD)/bench/bench_search"
+	@$(MAKE) --no-print-directory "$(BEFORE_CARDS_BUILD)/KRO_PHON/kro_phon_import"
+	cd "$(BUILD)" && KRO_BENCH_BEFORE="$(abspath $(BEFORE_CARDS_BUILD))/KRO_PHON" bench/bench_cards
+
+# bench_cards compares the tools with those of the last commit before the cards, built once
+# from that commit beside the build.
+BEFORE_CARDS := 686a3e5
+BEFORE_CARDS_BUILD := $(BUILD)/before-cards
+$(BEFORE_CARDS_BUILD)/KRO_PHON/kro_phon_import:
+	rm -rf "$(BEFORE_CARDS_BUILD)-src" && mkdir -p "$(BEFORE_CARDS_BUILD)-src"
+	git archive $(BEFORE_CARDS) | tar -x -C "$(BEFORE_CARDS_BUILD)-src"
+	cmake -S "$(BEFORE_CARDS_BUILD)-src" -B "$(BEFORE_CARDS_BUILD)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+	cmake --build "$(BEFORE_CARDS_BUILD)" --target kro_phon_new kro_phon_import kro_phon_export -j$(JOBS)
 
 # The program, its help and tools in $(PREFIX)/lib/kro-phon, the launcher $(PREFIX)/bin/kro-phon,
 # the desktop entry, icons and metainfo in $(PREFIX)/share. The desktop's cache of which program
