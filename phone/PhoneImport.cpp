@@ -6,6 +6,7 @@
 #include "exchange/PhoneBookTransfer.h"
 #include "look/MessageBox.h"
 #include "store/ListRules.h"
+#include "store/Cards.h"
 #include "store/RecordManager.h"
 #include "store/Store.h"
 #include "store/WholeFile.h"
@@ -133,21 +134,26 @@ QMimeData* Phone::EntryAsVCard(int list, int row)
     // The entry is looked up as a pick looks it up; the record manager then stands on the
     // entry on show again, so that Save and Delete still act on it.
     const ContactRecord shown = RecordBuffer;
-    std::optional<ContactRecord> entry;
-    if (GetEntryOfLine(line, list) == Btr::Success)
-        entry = RecordBuffer;
+    std::optional<ExportEntry> entry;
+    if (GetEntryOfLine(line, list) == Btr::Success) {
+        entry = ExportEntry{RecordBuffer, std::nullopt};
+        // The whole card goes out, as the export gives it; an entry without one, or whose
+        // card cannot be read, goes as its record alone.
+        if (StoredCard stored; GetCard(PosBlock, RecordBuffer.Key().constData(), &stored) == Btr::Success)
+            entry->stored = std::move(stored);
+    }
     RefindShownEntry(shown);
     if (!entry)
         return nullptr;
 
-    const QByteArray card = Interchange::WriteVCard({*entry}, 3);
+    const QByteArray card = Interchange::WriteVCard(QList<ExportEntry>{*entry}, 3);
     auto* data = new QMimeData;
     data->setData(QStringLiteral("text/vcard"), card);
     data->setData(QStringLiteral("text/x-vcard"), card);
     // Desktops and mail programs take a file: the card as a file of the entry's name, kept in
     // the user's cache. Without one the drag carries the card alone.
     const QDir cards(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/kro-phon/cards"));
-    const QString path = cards.filePath(CardFileName(NameText(entry->Trimmed(Field::LastName), entry->Trimmed(Field::FirstName))));
+    const QString path = cards.filePath(CardFileName(NameText(entry->record.Trimmed(Field::LastName), entry->record.Trimmed(Field::FirstName))));
     QString error;
     if (QDir().mkpath(cards.path()) && ReplaceWholeFile(path, card, &error))
         data->setUrls({QUrl::fromLocalFile(path)});

@@ -1,9 +1,12 @@
 // Tests of contacts files dropped on the main window: the question, the import, the report,
 // and the entry on show still current afterwards.
+#include "card/VCardData.h"
+#include "exchange/CardRecord.h"
 #include "exchange/Interchange.h"
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
 #include "phone/SaveOp.h"
+#include "store/Cards.h"
 #include "store/RecordManager.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TestFiles.h"
@@ -128,6 +131,18 @@ private Q_SLOTS:
         QTemporaryDir cache;
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         QCOMPARE(InsertContact(QStringLiteral("Moreau"), QStringLiteral("Anne"), QStringLiteral("Acme//1 Road")), Btr::Success);
+        // Her whole card, with the mobile the record has no box left for.
+        {
+            ContactRecord stored;
+            QByteArray key = MakeKey(QStringLiteral("Moreau"), QStringLiteral("Anne"));
+            unsigned short length = 2000;
+            QCOMPARE(btrcall(Btr::GetEqual, PosBlock, stored.Data(), &length, key.data(), 60, 0), Btr::Success);
+            const std::optional<Vcf::FullCard> card = Vcf::Read40("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Moreau;Anne;;;\r\n"
+                                                                  "ORG:Acme\r\nADR;TYPE=work:;;1 Road;;;;\r\n"
+                                                                  "TEL;TYPE=cell:+33 6 55 55 01 02\r\nEND:VCARD\r\n");
+            QVERIFY(card);
+            QCOMPARE(PutCard(PosBlock, stored.Data(), CardRecord::ToStored(*card, stored)), Btr::Success);
+        }
         NameListModel& names = m_phone->Lists.Out[0];
         names.Insert(1, "    Moreau, Anne");
         QListView* list = m_phone->Out1[0];
@@ -143,6 +158,7 @@ private Q_SLOTS:
         QVERIFY(card.ok && card.contacts.size() == 1);
         QCOMPARE(card.contacts[0].record.Trimmed(Field::LastName), QStringLiteral("Moreau"));
         QCOMPARE(card.contacts[0].record.Trimmed(Field::Business), QStringLiteral("Acme//1 Road"));
+        QVERIFY(data->data(QStringLiteral("text/vcard")).contains("TEL;TYPE=CELL:+33 6 55 55 01 02\r\n"));
         QCOMPARE(data->urls().size(), 1);
         QCOMPARE(QFileInfo(data->urls().first().toLocalFile()).fileName(), QStringLiteral("Moreau, Anne.vcf"));
         QCOMPARE(ReadAll(data->urls().first().toLocalFile()), data->data(QStringLiteral("text/vcard")));
