@@ -49,8 +49,8 @@ SearchWindow::SearchWindow(const QString& text, QWidget* parent)
     tSearch = new QLineEdit(this);
     tSearch->setObjectName(QStringLiteral("tSearch"));
     tSearch->setGeometry(TwipsRect(180, 180, 5040, 315));
-    // Only what an entry can hold can be found in it.
-    tSearch->setValidator(new Cp1252Validator(tSearch));
+    // Any letters: an entry's card keeps its names in their own script, and the search finds
+    // those as well as the record's letters.
     tSearch->installEventFilter(this);
 
     List1 = new QTreeWidget(this);

@@ -1,9 +1,12 @@
 // The search window on the main window: Ctrl+F, typing, moving in the results, Enter or a
 // click showing the entry as a pick does (then saved and deleted), Esc, F1.
+#include "card/VCardData.h"
+#include "exchange/CardRecord.h"
 #include "look/MessageBox.h"
 #include "phone/Phone.h"
 #include "phone/SaveOp.h"
 #include "phone/SearchWindow.h"
+#include "store/Cards.h"
 #include "store/RecordManager.h"
 #include "tests/support/PhoneFixture.h"
 #include "tests/support/TestFiles.h"
@@ -117,6 +120,27 @@ private Q_SLOTS:
             QCOMPARE(w->tSearch->text(), QStringLiteral("globex"));
             QCOMPARE(w->List1->topLevelItemCount(), 0);
             QCOMPARE(w->Label1->text(), QStringLiteral("No entry found."));
+        });
+    }
+
+    // A name in its own script, which the record holds only in its letters, finds the entry
+    // through its card.
+    void nameInItsOwnScriptFindsTheEntry()
+    {
+        ContactRecord moore;
+        QByteArray key = MakeKey(QStringLiteral("Moore"), QStringLiteral("Mo"));
+        unsigned short length = 2000;
+        QCOMPARE(btrcall(Btr::GetEqual, PosBlock, moore.Data(), &length, key.data(), 60, 0), Btr::Success);
+        const std::optional<Vcf::FullCard> card =
+            Vcf::Read40(QStringLiteral(u"BEGIN:VCARD\r\nVERSION:4.0\r\nN:Мур;Мо;;;\r\nEND:VCARD\r\n").toUtf8());
+        QVERIFY(card);
+        QCOMPARE(PutCard(PosBlock, moore.Data(), CardRecord::ToStored(*card, moore)), Btr::Success);
+        Search([](SearchWindow* w) {
+            // Typed letter by letter: keyClicks takes only what an ASCII key gives.
+            for (const QChar c : QStringLiteral(u"мур"))
+                QTest::sendKeyEvent(QTest::Click, w->tSearch, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QCOMPARE(w->tSearch->text(), QStringLiteral(u"мур"));
+            QCOMPARE(Results(w->List1), QStringList{"Moore, Mo|Globex"});
         });
     }
 
