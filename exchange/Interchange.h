@@ -48,8 +48,9 @@ struct ExportEntry {
 /// What one file gave.
 struct ReadResult {
     QList<ImportedContact> contacts;
-    /// Lines about the file as a whole: cards without any name (not read), items skipped
-    /// (pictures, properties or columns this program has no use for), rows of the wrong length.
+    /// Lines about the file as a whole and about cards read as far as they go: a card without
+    /// its END, a further ORG or an AGENT kept in the card, a charset no converter knows, a
+    /// picture larger than a card keeps, columns kept under their names, rows of the wrong length.
     QStringList fileMessages;
     /// False when the file could not be read at all; error says why.
     bool ok = false;
