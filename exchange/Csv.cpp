@@ -1,6 +1,7 @@
 // CSV: the fields of RFC 4180, and the column names of the programs users export from.
 #include "exchange/Csv.h"
 
+#include "card/Charsets.h"
 #include "exchange/CardMapping.h"
 #include "exchange/CardRecord.h"
 #include "exchange/InParts.h"
@@ -45,9 +46,10 @@ struct Column {
 // ("WORK,FAX"), a label where the types say too little, and the names of the columns that hold
 // it, lower case, "|" between them. English first (Thunderbird, Google, Outlook), then the
 // names Outlook's export gives them in German, French, Spanish, Italian, Dutch and Portuguese
-// (Brazil, then Portugal); a name missing for a language is the English one, which those
-// exports keep for some columns ("Mobile Phone" in Spanish). Gmail's "Outlook CSV" export
-// uses the same names; Google's own export has English names in every language.
+// (Brazil, then Portugal), and Polish, Czech and Russian for the main columns; a name missing
+// for a language is the English one, which those exports keep for some columns ("Mobile Phone"
+// in Spanish). Gmail's "Outlook CSV" export uses the same names; Google's own export has
+// English names in every language.
 struct Known {
     Role role;
     const char* kind;
@@ -57,29 +59,41 @@ struct Known {
 
 const Known kColumns[] = {
     // The name.
-    {Role::First, "", "", "first name|given name|vorname|prénom|nombre|nome|voornaam|primeiro nome"},
+    {Role::First, "", "", "first name|given name|vorname|prénom|nombre|nome|voornaam|primeiro nome|"
+                          "imię|jméno|имя"},
     {Role::Middle, "", "", "middle name|additional name|weitere vornamen|deuxième prénom|segundo nombre|secondo nome|"
-                           "middelste naam|segundo nome|outros nomes/apelidos"},
-    {Role::Last, "", "", "last name|family name|nachname|nom|apellidos|cognome|achternaam|sobrenome|apelido"},
+                           "middelste naam|segundo nome|outros nomes/apelidos|"
+                           "drugie imię|druhé jméno|отчество"},
+    {Role::Last, "", "", "last name|family name|nachname|nom|apellidos|cognome|achternaam|sobrenome|apelido|"
+                         "nazwisko|příjmení|фамилия"},
     {Role::Display, "", "", "display name|name|full name"},
     {Role::Nickname, "", "", "nickname"},
-    {Role::Prefix, "", "", "title|name prefix|anrede|titolo|titel|tratamento|título"},
-    {Role::Suffix, "", "", "suffix|name suffix|suffixe|titolo straniero|achtervoegsel|sufixo"},
+    {Role::Prefix, "", "", "title|name prefix|anrede|titolo|titel|tratamento|título|"
+                           "tytuł|titul|обращение"},
+    {Role::Suffix, "", "", "suffix|name suffix|suffixe|titolo straniero|achtervoegsel|sufixo|"
+                           "sufiks|titul za|суффикс"},
     // The company.
     {Role::Company, "", "", "company|organization|organization name|firma|société|organización|compañía|società|bedrijf|"
-                            "empresa"},
-    {Role::Department, "", "", "department|organization department|abteilung|service|departamento|reparto|afdeling"},
-    {Role::Title, "", "", "job title|organization title|position|titre|puesto|posizione|functie|cargo"},
+                            "empresa|"
+                            "společnost|организация"},
+    {Role::Department, "", "", "department|organization department|abteilung|service|departamento|reparto|afdeling|"
+                               "dział|oddělení|отдел"},
+    {Role::Title, "", "", "job title|organization title|position|titre|puesto|posizione|functie|cargo|"
+                          "stanowisko|funkce|должность"},
     // E-mail addresses. Outlook's type ("SMTP") and display name ("Anna Smith (anna@...)") of
     // each say nothing the address does not.
     {Role::Email, "PREF", "", "primary email|e-mail address|e-mail-adresse|adresse de messagerie|"
                               "dirección de correo electrónico|indirizzo posta elettronica|e-mailadres|endereço de email|"
-                              "endereço de correio electrónico"},
+                              "endereço de correio electrónico|"
+                              "adres e-mail|e-mailová adresa|адрес эл. почты"},
     {Role::Email, "", "", "secondary email|e-mail 2 address|e-mail 3 address|e-mail 2: adresse|e-mail 3: adresse|"
                           "adresse de messagerie 2|adresse de messagerie 3|dirección de correo electrónico 2|"
-                          "dirección del correo electrónico 3|indirizzo posta elettronica 2|indirizzo posta elettronica 3|"
+                          "dirección del correo electrónico 3|indirizzo posta elettronica 2|"
+                          "indirizzo posta elettronica 3|"
                           "e-mailadres 2|e-mailadres 3|endereço de email 2|endereço de email 3|"
-                          "endereço do correio electrónico 2|endereço do correio electrónico 3"},
+                          "endereço do correio electrónico 2|endereço do correio electrónico 3|"
+                          "adres e-mail 2|adres e-mail 3|e-mailová adresa 2|e-mailová adresa 3|адрес 2 эл. почты|"
+                          "адрес 3 эл. почты"},
     {Role::None, "", "", "e-mail type|e-mail 2 type|e-mail 3 type|e-mail display name|e-mail 2 display name|"
                          "e-mail 3 display name|"
                          "e-mail-typ|e-mail 2: typ|e-mail 3: typ|e-mail: angezeigter name|e-mail 2: angezeigter name|"
@@ -99,28 +113,42 @@ const Known kColumns[] = {
                          "nome para exibição do email 2|nome para exibição do email 3|"
                          "tipo de correio electrónico|tipo de correio electrónico 2|tipo de correio electrónico 3|"
                          "nome a apresentar para o correio electrónico|nome a apresentar para o correio electrónico 2|"
-                         "nome a apresentar para o correio electrónico 3"},
+                         "nome a apresentar para o correio electrónico 3|"
+                         "typ e-mail|typ e-mail 2|typ e-mail 3|wyświetlana nazwa e-mail|wyświetlana nazwa e-mail 2|"
+                         "wyświetlana nazwa e-mail 3|typ e-mailu|typ e-mailu 2|typ e-mailu 3|zobrazované jméno e-mailu|"
+                         "zobrazované jméno e-mailu 2|zobrazované jméno e-mailu 3|тип эл. почты|тип 2 эл. почты|"
+                         "тип 3 эл. почты|"
+                         "краткое имя эл. почты|краткое 2 имя эл. почты|краткое 3 имя эл. почты"},
     // Outlook's flags, the same on nearly every contact ("Normal", "False").
     {Role::None, "", "", "sensitivity|priority|private|vertraulichkeit|priorität|privat|critère de diffusion|priorité|privé|"
                          "confidencialidad|prioridad|privado|riservatezza|priorità|privato|gevoeligheid|prioriteit|"
-                         "sensibilidade|prioridade|confidencialidade"},
+                         "sensibilidade|prioridade|confidencialidade|"
+                         "poufność|priorytet|prywatne|citlivost|priorita|soukromé|важность|частное"},
     // Phones.
     {Role::Phone, "WORK", "", "work phone|business phone|business phone 2|telefon geschäftlich|telefon geschäftlich 2|"
                               "téléphone (bureau)|téléphone 2 (bureau)|teléfono del trabajo|ufficio|ufficio 2|"
                               "telefoon op werk|telefoon op werk 2|telefone comercial|telefone comercial 2|"
-                              "telefone da empresa|2º telefone da empresa"},
+                              "telefone da empresa|2º telefone da empresa|"
+                              "telefon służbowy|telefon służbowy 2|telefon do zaměstnání|telefon do zaměstnání 2|"
+                              "рабочий телефон|телефон раб. 2"},
     {Role::Phone, "HOME", "", "home phone|home phone 2|telefon privat|telefon privat 2|téléphone (domicile)|"
                               "téléphone 2 (domicile)|particular|abitazione|abitazione 2|telefoon thuis|telefoon thuis 2|"
-                              "telefone residencial|telefone residencial 2|telefone da residência|2º telefone da residência"},
+                              "telefone residencial|telefone residencial 2|telefone da residência|"
+                              "2º telefone da residência|"
+                              "telefon domowy|telefon domowy 2|telefon domů|telefon domů 2|домашний телефон|"
+                              "телефон дом. 2"},
     // German Outlook calls its radio phone "Mobiltelefon 2", and its users keep a second mobile there.
     {Role::Phone, "CELL", "", "mobile number|mobile phone|mobiltelefon|mobiltelefon 2|tél. mobile|teléfono móvil|cellulare|"
-                              "mobiele telefoon|telefone celular|telemóvel"},
+                              "mobiele telefoon|telefone celular|telemóvel|"
+                              "telefon komórkowy|mobilní telefon|мобильный телефон"},
     {Role::Phone, "PAGER", "", "pager number|pager|récepteur de radiomessagerie|cercapersone"},
     {Role::Phone, "FAX", "", "fax number|fax"},
     {Role::Phone, "WORK,FAX", "", "business fax|fax geschäftlich|télécopie (bureau)|fax (uff.)|fax op werk|fax comercial|"
-                                  "fax da empresa"},
+                                  "fax da empresa|"
+                                  "faks (służbowy)|fax do zaměstnání|факс (раб.)"},
     {Role::Phone, "HOME,FAX", "", "home fax|fax privat|télécopie (domicile)|fax (ab.)|fax thuis|fax residencial|"
-                                  "fax da residência"},
+                                  "fax da residência|"
+                                  "faks (domowy)|fax domů|факс (дом.)"},
     {Role::Phone, "FAX", "Other fax", "other fax|weiteres fax|télécopie (autre)|otro fax|altro fax|andere fax|outro fax"},
     {Role::Phone, "", "Primary phone", "primary phone|haupttelefon|téléphone principal|teléfono principal|"
                                        "telefono principale|hoofdtelefoon|telefone principal"},
@@ -142,39 +170,48 @@ const Known kColumns[] = {
                                        "telefono tty/tdd|teksttelefoon|telefone tty/tdd"},
     // The business address.
     {Role::Street, "WORK", "", "work address|business street|straße geschäftlich|rue (bureau)|calle del trabajo|via (uff.)|"
-                               "werkadres, straat|rua do endereço comercial|rua da empresa"},
+                               "werkadres, straat|rua do endereço comercial|rua da empresa|"
+                               "ulica (służbowy)|ulice (zaměstnání)|улица (раб. адрес)"},
     {Role::Street2, "WORK", "", "work address 2|business street 2|straße geschäftlich 2|rue (bureau) 2|calle del trabajo 2|"
                                 "via (uff.) 2|werkadres 2, straat|rua do endereço comercial 2|rua da empresa 2"},
     {Role::Street3, "WORK", "", "business street 3|straße geschäftlich 3|rue (bureau) 3|calle del trabajo 3|via (uff.) 3|"
                                 "werkadres 3, straat|rua do endereço comercial 3|rua da empresa 3"},
     {Role::City, "WORK", "", "work city|business city|ort geschäftlich|ville (bureau)|ciudad de trabajo|città (uff.)|"
-                             "werkadres, plaats|localidade da empresa"},
+                             "werkadres, plaats|localidade da empresa|"
+                             "miejscowość (służbowy)|město (zaměstnání)|город (раб. адрес)"},
     {Role::Region, "WORK", "", "work state|business state|region geschäftlich|dép/région (bureau)|"
-                               "provincia o estado de trabajo|provincia (uff.)|werkadres, provincie|distrito da empresa"},
+                               "provincia o estado de trabajo|provincia (uff.)|werkadres, provincie|distrito da empresa|"
+                               "województwo (służbowy)|область (раб. адрес)"},
     {Role::Code, "WORK", "", "work zipcode|business postal code|postleitzahl geschäftlich|code postal (bureau)|"
-                             "código postal del trabajo|cap (uff.)|werkadres, postcode|código postal da empresa"},
+                             "código postal del trabajo|cap (uff.)|werkadres, postcode|código postal da empresa|"
+                             "kod pocztowy (służbowy)|psč (zaměstnání)|индекс (раб. адрес)"},
     {Role::Country, "WORK", "", "work country|business country|business country/region|land/region geschäftlich|"
                                 "pays/région (bureau)|país o región del trabajo|paese (uff.)|land/regio (werk)|"
-                                "país/região da empresa"},
+                                "país/região da empresa|"
+                                "kraj/region (służbowy)|země (zaměstnání)|страна или регион (раб. адрес)"},
     {Role::PoBox, "WORK", "", "business po box|business address po box|postfach geschäftlich|b.p. professionnelle|"
                               "apartado postal de la dirección del trabajo|indirizzo (uff.) - casella postale|"
                               "werkadres, postbusnummer|caixa postal do endereço comercial|apartado da empresa"},
     // The home address.
     {Role::Street, "HOME", "", "home address|home street|straße privat|rue (domicile)|via (ab.)|huisadres, straat|"
-                               "endereço residencial|rua da residência"},
+                               "endereço residencial|rua da residência|"
+                               "ulica (domowy)|ulice (domů)|улица (дом. адрес)"},
     {Role::Street2, "HOME", "", "home address 2|home street 2|straße privat 2|rue (domicile) 2|via (ab.) 2|"
                                 "huisadres, straat 2|endereço residencial 2|rua da residência (2)"},
     {Role::Street3, "HOME", "", "home street 3|straße privat 3|rue (domicile) 3|via (ab.) 3|huisadres, straat 3|"
                                 "endereço residencial 3|rua da residência (3)"},
     {Role::City, "HOME", "", "home city|ort privat|ville (domicile)|città (ab.)|huisadres, plaats|"
-                             "cidade do endereço residencial|localidade da residência"},
+                             "cidade do endereço residencial|localidade da residência|"
+                             "miejscowość (domowy)|město (domů)|город (дом. адрес)"},
     {Role::Region, "HOME", "", "home state|bundesland/kanton privat|dép/région (domicile)|provincia (ab.)|"
                                "huisadres, provincie|estado|distrito da residência"},
     {Role::Code, "HOME", "", "home zipcode|home postal code|postleitzahl privat|code postal (domicile)|cap (ab.)|"
-                             "huisadres, postcode|cep do endereço residencial|código postal da residência"},
+                             "huisadres, postcode|cep do endereço residencial|código postal da residência|"
+                             "kod pocztowy (domowy)|psč (domů)|индекс (дом. адрес)"},
     {Role::Country, "HOME", "", "home country|home country/region|land/region privat|pays/région (domicile)|"
                                 "país o región del domicilio|paese (ab.)|land/regio (thuis)|país/região de residência|"
-                                "país da residência/região"},
+                                "país da residência/região|"
+                                "kraj/region (domowy)|země (domů)|страна или регион (дом. адрес)"},
     {Role::PoBox, "HOME", "", "home po box|home address po box|postfach privat|boîte postale du domicile|"
                               "apartado postal de la dirección personal|indirizzo (ab.) - casella postale|"
                               "huisadres, postbusnummer|caixa postal do endereço residencial|apartado da residência"},
@@ -197,10 +234,13 @@ const Known kColumns[] = {
                                "otro apartado postal|altro indirizzo - casella postale|ander adres, postbusnummer|"
                                "caixa postal de outro endereço|apartado do outro endereço"},
     // The rest.
-    {Role::Notes, "", "", "notes|notizen|notities|anotações|notas"},
-    {Role::Categories, "", "", "categories|kategorien|catégories|categorías|categorie|categorieën|categorias"},
+    {Role::Notes, "", "", "notes|notizen|notities|anotações|notas|"
+                          "notatki|poznámky|заметки"},
+    {Role::Categories, "", "", "categories|kategorien|catégories|categorías|categorie|categorieën|categorias|"
+                               "kategorie|категории"},
     {Role::Groups, "", "", "group membership|labels"},
-    {Role::Birthday, "", "", "birthday|geburtstag|anniversaire|compleanno|verjaardag|data de nascimento"},
+    {Role::Birthday, "", "", "birthday|geburtstag|anniversaire|compleanno|verjaardag|data de nascimento|"
+                             "urodziny|narozeniny|день рождения"},
     {Role::Anniversary, "", "", "anniversary|jahrestag|anniversaire de mariage ou fête|anniversario|speciale datum|"
                                 "datas especiais|aniversário"},
     {Role::BirthYear, "", "", "birth year"},
@@ -378,20 +418,75 @@ void ApplyGroupType(const QString& type, CardValue* value)
         value->label = text;
 }
 
-// The delimiter the first line reads best with: the most columns known (or named in
-// --columns), then the most fields; a comma when nothing tells them apart.
+// The line of the columns, after Excel's "sep=;" when that names the delimiter on a line of
+// its own before them.
+struct Header {
+    qsizetype sepLength = 0;  // of the "sep=" line, its line end included
+    QChar delimiter;
+    int known = 0;  // the columns known under the delimiter
+};
+
+// The delimiter the first line reads best with: the one a "sep=" line names, else the most
+// columns known (or named in --columns), then the most fields; a comma when nothing tells
+// them apart.
 template <typename IsKnown>
-QChar Delimiter(const QString& firstLine, const IsKnown& known)
+Header HeaderOf(const QString& text, const IsKnown& known)
 {
-    QChar best = u',';
+    Header head;
+    static const QRegularExpression kSep(QStringLiteral("^sep=([,;\\t|])\\r?(\\n|$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QList<QChar> delimiters = {u',', u';', u'\t'};
+    if (const QRegularExpressionMatch m = kSep.match(text); m.hasMatch()) {
+        head.sepLength = m.capturedLength();
+        delimiters = {m.captured(1).front()};
+    }
+    const QString rest = text.mid(head.sepLength);
+    const QString firstLine = rest.left(rest.indexOf(u'\n'));
     std::pair<int, qsizetype> bestScore(-1, 0);
-    for (QChar d : {u',', u';', u'\t'}) {
+    for (QChar d : std::as_const(delimiters)) {
         const QStringList header = Csv::Parse(firstLine, d).value(0);
         const std::pair<int, qsizetype> score(int(std::count_if(header.begin(), header.end(), known)), header.size());
-        if (score > bestScore)
-            best = d, bestScore = score;
+        if (score > bestScore) {
+            head.delimiter = d;
+            head.known = score.first;
+            bestScore = score;
+        }
     }
-    return best;
+    return head;
+}
+
+// The code pages Outlook writes its CSV in, that of its user's Windows: Western European
+// first, which the other programs' exports that are not UTF-8 use too, then Central European
+// (Polish, Czech, Hungarian), Cyrillic, Greek and Turkish.
+const char* const kCodePages[] = {"windows-1252", "windows-1250", "windows-1251", "windows-1253", "windows-1254"};
+
+QString DecodeCodePage(QByteArrayView bytes, const char* page)
+{
+    // Windows-1252 through the store's own table, as the program read such files before.
+    if (qstrcmp(page, kCodePages[0]) == 0)
+        return Cp1252::Decode(bytes);
+    return Charsets::Decode(bytes, page).value_or(Cp1252::Decode(bytes));
+}
+
+// Text that is not UTF-8, in the first code page under which its first line names the most
+// known columns: a Polish "Imię" reads as "Imiê" in Windows-1252, a Russian "Имя" as "Èìÿ",
+// while "Firma" or "E-mail" read alike in all of them. Windows-1252 when no page names more
+// columns than it, as for a file whose names are all plain ASCII.
+template <typename IsKnown>
+QString CodePageText(const QByteArray& bytes, const IsKnown& known)
+{
+    // The "sep=" line and the columns' line; each page keeps ASCII, and with it the line feed.
+    const qsizetype first = bytes.indexOf('\n');
+    const qsizetype second = first < 0 ? -1 : bytes.indexOf('\n', first + 1);
+    const QByteArrayView head = QByteArrayView(bytes).first(second < 0 ? bytes.size() : second);
+    const char* best = kCodePages[0];
+    int bestKnown = 0;
+    for (const char* page : kCodePages) {
+        const int k = HeaderOf(DecodeCodePage(head, page), known).known;
+        if (k > bestKnown)
+            best = page, bestKnown = k;
+    }
+    return DecodeCodePage(bytes, best);
 }
 
 // Whether the rows look like a table of columns at all, as against a letter or a picture:
@@ -595,23 +690,20 @@ bool ParseColumns(const QString& text, Columns* columns, QString* error)
 Table Read(const QByteArray& bytes, const QString& fileName, const Columns& named)
 {
     Table table;
-    QString text = TextBytes::Decode(TextBytes::WithoutBom(bytes));
-    // Excel's "sep=;" names the delimiter on a line of its own before the columns.
-    QChar delimiter;
-    static const QRegularExpression kSep(QStringLiteral("^sep=([,;\\t|])\\r?(\\n|$)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = kSep.match(text); m.hasMatch()) {
-        delimiter = m.captured(1).front();
-        text.remove(0, m.capturedLength());
-    }
     QStringList namedKeys;
     for (const auto& [field, column] : named)
         namedKeys.append(HeaderKey(column));
-    if (delimiter.isNull()) {
-        const QString firstLine = text.left(text.indexOf(u'\n'));
-        delimiter = named.empty() ? Delimiter(firstLine, [](const QString& h) { return ColumnFor(h).known; })
-                                  : Delimiter(firstLine, [&](const QString& h) { return namedKeys.contains(HeaderKey(h)); });
-    }
+    const auto known = [&](const QString& h) {
+        return named.empty() ? ColumnFor(h).known : namedKeys.contains(HeaderKey(h));
+    };
+    // A byte order mark says UTF-8 (or UTF-16, which WithoutBom makes UTF-8) however the
+    // bytes after it read.
+    const QByteArray plain = TextBytes::WithoutBom(bytes);
+    const bool bom = plain.size() != bytes.size();
+    QString text = bom || TextBytes::IsUtf8(plain) ? TextBytes::Decode(plain) : CodePageText(plain, known);
+    const Header head = HeaderOf(text, known);
+    text.remove(0, head.sepLength);
+    const QChar delimiter = head.delimiter;
     bool unclosed = false;
     const QList<QStringList> rows = Parse(text, delimiter, &unclosed);
     if (rows.isEmpty())

@@ -35,11 +35,13 @@ QList<QStringList> Parse(const QString& text, QChar delimiter, bool* unclosed = 
 /// The field quoted for a CSV file: in quotes, each quote doubled.
 QString Quoted(const QString& field);
 
-/// The contacts of a CSV file, UTF-8 (with or without BOM, or UTF-16 with one) or
-/// Windows-1252, its fields parted by commas, semicolons or tabs (whichever the first line
-/// reads best with, or a first line "sep=;"). Without columns, the columns are known by the
-/// names on the first line: Thunderbird's, Google's (both forms), our own, and Outlook's in
-/// English, German, French, Spanish, Italian, Dutch and Portuguese; with columns, the named
+/// The contacts of a CSV file, UTF-8 (with or without BOM, or UTF-16 with one) or else the
+/// first of Windows-1252, -1250, -1251, -1253 and -1254 under which the first line names the
+/// most known columns (Windows-1252 when none names more), its fields parted by commas,
+/// semicolons or tabs (whichever the first line reads best with, or a first line "sep=;").
+/// Without columns, the columns are known by the names on the first line: Thunderbird's,
+/// Google's (both forms), our own, and Outlook's in English, German, French, Spanish, Italian,
+/// Dutch, Portuguese, Polish, Czech and Russian; with columns, the named
 /// columns fill their fields and no other column is read for a field. A column read for no
 /// field is kept with its name as the label of the card's extras. Outlook's values for
 /// nothing ("0/0/00" for no birthday, "Unspecified") are read as empty. Not ok, with the

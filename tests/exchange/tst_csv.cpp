@@ -59,7 +59,7 @@ class TestCsv : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Outlook's exports in six languages, each in the encoding and with the delimiter its
+    // Outlook's exports in nine languages, each in the encoding and with the delimiter its
     // Windows writes, and Google's: the card of one row, and the file's messages.
     void exports_data()
     {
@@ -128,6 +128,32 @@ private Q_SLOTS:
                            "phone=WORK:+351 21 555 0100", "phone=CELL:+351 91 555 0101", "email=:ines@belem.example *",
                            "categories=Clientes", "note=Cliente desde 2010", "extra=Middle name: Maria",
                            "extra=Title: Gerente", "extra=Birthday: 24/06/1979"}
+            << QStringList{};
+        // Outlook writes in its Windows' code page; the names of the columns tell which.
+        QTest::newRow("Polish, Windows-1250, \";\"") << "outlook-pl.csv" << 0
+            << QStringList{QStringLiteral(u"last=Łukasiewicz"), QStringLiteral(u"first=Łukasz"),
+                           QStringLiteral(u"company=Żółć Sp. z o.o."),
+                           QStringLiteral(u"address=WORK:ul. Świętokrzyska 12|Łódź 90-001|Polska"),
+                           "phone=WORK,FAX:42 555 01 01", "phone=WORK:42 555 01 00", "phone=CELL:601 555 010",
+                           "email=:lukasz@example.pl *", "categories=Klienci, Rodzina",
+                           QStringLiteral(u"note=Woli dzwonić rano"), "extra=Name prefix: Pan",
+                           "extra=Department: Zakupy", "extra=Title: Kierownik"}
+            << QStringList{};
+        QTest::newRow("Czech, Windows-1250, one name tells the code page") << "outlook-cs.csv" << 0
+            << QStringList{QStringLiteral(u"last=Dvořák"), QStringLiteral(u"first=Jiří"),
+                           QStringLiteral(u"company=Škoda Žďár s.r.o."), "phone=WORK:+420 555 010 100",
+                           "phone=CELL:+420 777 555 010", "email=:jiri@example.cz *",
+                           QStringLiteral(u"categories=Dodavatelé"), QStringLiteral(u"note=Účetní ví víc"),
+                           "extra=Name prefix: Ing."}
+            << QStringList{};
+        QTest::newRow("Russian, Windows-1251, \";\"") << "outlook-ru.csv" << 0
+            << QStringList{QStringLiteral(u"last=Иванов"), QStringLiteral(u"first=Иван"),
+                           QStringLiteral(u"company=ООО «Ромашка»"),
+                           QStringLiteral(u"address=WORK:ул. Тверская, 7|Москва 125009|Россия"),
+                           "phone=WORK:+7 495 555-01-00", "phone=HOME:+7 495 555-01-99", "phone=CELL:+7 916 555-01-01",
+                           "email=:ivanov@example.ru *", QStringLiteral(u"categories=Клиенты"),
+                           QStringLiteral(u"note=Звонить после обеда"), QStringLiteral(u"extra=Middle name: Петрович"),
+                           QStringLiteral(u"extra=Department: Продажи"), QStringLiteral(u"extra=Title: Директор")}
             << QStringList{};
         QTest::newRow("Google, older columns: Name is the formatted name") << "google.csv" << 0
             << QStringList{"last=Tanaka", "first=Kenji", "formatted=Kenji Tanaka", "company=Sony Example",
@@ -207,6 +233,9 @@ private Q_SLOTS:
             << QStringList{"last=Smith", "note=a,b"};
         QTest::newRow("sep=;") << QByteArray("sep=;\r\nLast Name;Notes\r\nSmith;a,b\r\n")
                                << QStringList{"last=Smith", "note=a,b"};
+        QTest::newRow("sep=; before names in Windows-1250")
+            << QByteArray("sep=;\r\nImi\xea;Nazwisko;Telefon kom\xf3rkowy\r\n\xa3ukasz;\xa3ukasiewicz;601 555 010\r\n")
+            << QStringList{QStringLiteral(u"last=Łukasiewicz"), QStringLiteral(u"first=Łukasz"), "phone=CELL:601 555 010"};
     }
     void delimiters()
     {
@@ -309,6 +338,9 @@ private Q_SLOTS:
         QTest::newRow("a column this program knows is not read for a field")
             << QByteArray("Last Name,Surname,Mobile Phone\r\nX,Smith,555\r\n") << "last=surname"
             << QStringList{"last=Smith", "extra=Last Name: X", "extra=Mobile Phone: 555"} << "";
+        QTest::newRow("the named columns tell the code page")
+            << QByteArray("Imi\xea;Nazwisko\r\n\xa3ukasz;\xa3ukasiewicz\r\n") << QStringLiteral(u"last=Nazwisko,first=Imię")
+            << QStringList{QStringLiteral(u"last=Łukasiewicz"), QStringLiteral(u"first=Łukasz")} << "";
         QTest::newRow("a column missing") << file << "last=Kunde,phone1=Telefon" << QStringList()
             << "file has no column \"Telefon\" (--columns phone1=Telefon); its columns are \"Kunde\", \"Vorname\", "
                "\"Firma\", \"Anschrift\", \"Privat\", \"Gruppe\", \"Tel\", \"Tel2\", \"Fax\", \"Mail\", \"Bemerkung\", "
