@@ -290,6 +290,13 @@ public:
         for (int p = 0; p < kParts; ++p)
             m_value[size_t(p)] = PartText(record, Part(p));
         m_removed.resize(m_card.properties.size());
+        // A card aligned with a record it does not fully describe (written elsewhere, merged)
+        // has nothing to keep for a field it holds no property for: the record's value goes
+        // in as if typed, or the company, address or number would be lost on the way out.
+        for (int p = 0; p < kParts; ++p) {
+            if (!m_value[size_t(p)].isEmpty() && !Describes(Part(p)))
+                m_changed[size_t(p)] = true;
+        }
     }
 
     Vcf::FullCard Result()
@@ -332,6 +339,86 @@ public:
 
 private:
     bool Changed(Part part) const { return m_changed[size_t(part)]; }
+
+    // Whether the card holds a property the part is filled from, as the import fills it: a
+    // name (NameGiven), the organisation, a work or home address, a work or home number that
+    // is no mobile or pager, a fax, an e-mail, a category that fits the class, a note.
+    bool Describes(Part part) const
+    {
+        if (part == LastName || part == FirstName)
+            return NameGiven();
+        if (part == Notes)
+            return !TrimBlanks(NoteText(m_card)).isEmpty();
+        for (const Vcf::Property& p : m_card.properties) {
+            const auto is = [&](const char* name) { return p.name.compare(name, Qt::CaseInsensitive) == 0; };
+            const bool valued = is("ADR") || is("LABEL") || is("TEL") || is("EMAIL");
+            const CardValue v = valued ? CardMapping::ValueOf(m_card, p) : CardValue();
+            Part fills = kParts;
+            Kind kind = Kind::Address;
+            QStringList values = {v.text};
+            if (is("ORG")) {
+                fills = Company;
+                kind = Kind::Company;
+                values = {p.Components().value(0)};
+            } else if (is("ADR") || is("LABEL")) {
+                fills = v.Has("WORK") ? BusinessAddress : v.Has("HOME") ? HomeAddress
+                                                                        : kParts;
+            } else if (is("TEL")) {
+                // A mobile fills a box only where no number of the box's own does.
+                kind = Kind::Number;
+                if (v.Has("FAX"))
+                    fills = Fax;
+                else if (!v.Has("CELL") && !v.Has("PAGER"))
+                    fills = v.Has("WORK") ? Phone1 : v.Has("HOME") ? Phone2
+                                                                   : kParts;
+            } else if (is("EMAIL")) {
+                fills = Email;
+                kind = Kind::Email;
+            } else if (is("CATEGORIES")) {
+                fills = Class;
+                kind = Kind::Category;
+                values = CardMapping::ListValues(p);
+            }
+            if (fills != part)
+                continue;
+            for (const QString& value : std::as_const(values)) {
+                const QByteArray bytes = FieldBytes(RecordForm(kind, value), part);
+                if (!bytes.isEmpty() && (part != Class || bytes.size() <= LayoutOf(Field::Class).length))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether the card gives the entry's name: N's family or given name, a display name other
+    // than the organisation (which the writers give a card with neither), or the stand-in the
+    // import names a card without them by (its organisation, nickname, e-mail or number) when
+    // that is the entry's whole name.
+    bool NameGiven() const
+    {
+        const Vcf::Property* org = m_card.First("ORG");
+        const QString orgName = org ? TrimBlanks(org->Components().value(0)) : QString();
+        for (const Vcf::Property& p : m_card.properties) {
+            const auto is = [&](const char* name) { return p.name.compare(name, Qt::CaseInsensitive) == 0; };
+            QStringList values;
+            if (is("N"))
+                values = p.Components().mid(0, 2);
+            else if (is("FN") || is("EMAIL") || is("TEL"))
+                values = {CardMapping::ValueOf(m_card, p).text};
+            else if (is("ORG"))
+                values = p.Components();
+            else if (is("NICKNAME"))
+                values = CardMapping::ListValues(p);
+            for (const QString& v : std::as_const(values)) {
+                const QString form = RecordForm(Kind::Name, v);
+                if (m_value[FirstName].isEmpty() && !form.isEmpty() && Holds(LastName, form))
+                    return true;
+                if ((is("N") || (is("FN") && TrimBlanks(v) != orgName)) && !TrimBlanks(form).isEmpty())
+                    return true;
+            }
+        }
+        return false;
+    }
 
     // Whether the record holds the value as the field's record form of it.
     bool Holds(Part part, const QString& form) const { return FieldBytes(form, part) == Cp1252::Encode(m_value[part]); }

@@ -44,6 +44,10 @@ StoredCard ToStored(const Vcf::FullCard& card, const ContactRecord& record);
 ///   the one whose record form (CardMapping::RecordForm) has the field's stamp; an emptied
 ///   field takes it away; a field filled anew adds one (TYPE=work or home; an e-mail before
 ///   the others), unless a property already holds the value.
+/// - A field unchanged whose value the card holds no property for (no ORG for the company, no
+///   ADR of the work or home address, no TEL of the box's type, no EMAIL, CATEGORIES, NOTE,
+///   no name nor the stand-in the import named the entry by) counts as changed: the card
+///   gains the record's value rather than losing it.
 /// - NOTE takes the notes without the lines the import wrote for properties the card holds
 ///   itself, so that nothing is given out twice; other lines, typed into the notes, stay.
 /// - A changed field whose value is the record form of the card's own (the stamps damaged, a

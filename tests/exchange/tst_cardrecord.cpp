@@ -67,7 +67,8 @@ class TestCardRecord : public QObject {
 
 private Q_SLOTS:
     // For each group of fields: unchanged, changed in the window, changed by another program,
-    // and with stamps that are not stamps. The card's properties of the group as they stand
+    // with stamps that are not stamps, and aligned with a record whose value the card's
+    // property does not hold (the card's stays). The card's properties of the group as they stand
     // now, and which fields Changed names.
     void rule_data()
     {
@@ -79,7 +80,7 @@ private Q_SLOTS:
 
         const auto rows = [](const char* group, Field field, const QStringList& properties, const QStringList& unchanged,
                              const QString& value, const QStringList& changed) {
-            for (const char* how : {"unchanged", "garbage stamps", "window", "shell"}) {
+            for (const char* how : {"unchanged", "garbage stamps", "window", "shell", "aligned elsewhere"}) {
                 const bool change = QByteArrayView(how) == "window" || QByteArrayView(how) == "shell";
                 QTest::addRow("%s, %s", group, how) << int(field) << QString::fromLatin1(how) << value << properties
                                                      << (change ? changed : unchanged);
@@ -109,6 +110,24 @@ private Q_SLOTS:
              {"EMAIL:new@example.org", "EMAIL:ivan2@example.ru"});
         rows("notes", Field::Notes, {"NOTE"}, {QStringLiteral(u"NOTE:Заметка")}, "Written by a script",
              {"NOTE:Written by a script"});
+
+        // A card aligned with a record it does not fully describe (from elsewhere, merged):
+        // for an unchanged field the card holds no property for, the record's value goes out.
+        const auto lacking = [](const char* group, Field field, const char* taken, const QStringList& properties,
+                                const QStringList& expected) {
+            QTest::addRow("%s, card lacks it", group) << int(field) << "card lacks" << QString::fromLatin1(taken)
+                                                      << properties << expected;
+        };
+        lacking("names", Field::LastName, "FN N", {"FN", "N"}, {"FN:Ivan Ivanov", "N:Ivanov;Ivan;;;"});
+        lacking("company", Field::Business, "ORG", {"ORG"}, {"ORG:Roga i kopyta"});
+        lacking("business address", Field::Business, "ADR;TYPE=work", {"ADR;TYPE=work"}, {"ADR;TYPE=work:;;ul. Lenina 1\\nMoskva 101000\\nRossiya;;;;"});
+        lacking("home address", Field::HomeAddress, "ADR;TYPE=home", {"ADR;TYPE=home"}, {"ADR;TYPE=home:;;Home St 2\\nTown;;;;"});
+        lacking("class", Field::Class, "CATEGORIES", {"CATEGORIES"}, {"CATEGORIES:Druzya"});
+        lacking("phone 1", Field::Phone1, "TEL;TYPE=work,voice", {"TEL"}, {tels[1], tels[2], tels[3], "TEL;TYPE=work,voice:+74951234567"});
+        lacking("phone 2", Field::Phone2, "TEL;TYPE=home", {"TEL"}, {tels[0], tels[2], tels[3], "TEL;TYPE=home,voice:+74957654321"});
+        lacking("fax", Field::Fax, "TEL;TYPE=work,fax", {"TEL"}, {tels[0], tels[1], tels[2], "TEL;TYPE=work,fax:+74950001122"});
+        lacking("e-mail", Field::Email, "EMAIL", {"EMAIL"}, {"EMAIL:ivan@example.ru"});
+        lacking("notes", Field::Notes, "NOTE", {"NOTE"}, {"NOTE:Zametka"});
 
         // Changes the table above does not make.
         QTest::newRow("business address emptied") << int(Field::Business) << "window" << "Roga i kopyta//"
@@ -151,7 +170,10 @@ private Q_SLOTS:
         const Field f = static_cast<Field>(field);
         if (how.startsWith(QLatin1String("window")))
             record.Set(f, value);
-        else if (how == QLatin1String("shell"))
+        else if (how == QLatin1String("aligned elsewhere")) {
+            record.Set(f, value);
+            stored = CardRecord::ToStored(imported.card, record);
+        } else if (how == QLatin1String("shell"))
             WriteBytes(record, f, value);
         else if (how == QLatin1String("append"))
             record.Set(f, record.Trimmed(f) + value);
@@ -162,11 +184,26 @@ private Q_SLOTS:
         }
         if (how.contains(QLatin1String("garbage")))
             stored.aligned = "not a stamp";
+        if (how == QLatin1String("card lacks")) {
+            // The card as it would be without the named properties ("TEL;TYPE=work,voice"),
+            // aligned with the record as the import made it.
+            Vcf::FullCard card = imported.card;
+            for (const QString& taken : value.split(u' ')) {
+                const QString types = taken.section(QStringLiteral(";TYPE="), 1);
+                card.properties.removeIf([&](const Vcf::Property& p) {
+                    return QString::fromLatin1(p.name) == taken.section(u';', 0, 0)
+                           && (types.isEmpty() || p.ParamValues("TYPE").join(u',') == types);
+                });
+            }
+            QVERIFY(card.properties.size() < imported.card.properties.size());
+            stored = CardRecord::ToStored(card, imported.record);
+        }
 
         const Vcf::FullCard current = CardRecord::Current(record, &stored);
         QCOMPARE(Lines(current, properties), expected);
         // Every other property stays as the card has it, unless the change reaches it too.
-        if (how == QLatin1String("unchanged") || how == QLatin1String("garbage stamps"))
+        if (how == QLatin1String("unchanged") || how == QLatin1String("garbage stamps")
+            || how == QLatin1String("aligned elsewhere"))
             QCOMPARE(current, imported.card);
 
         // Aligned again with what it became, the card stands as it is.
@@ -220,18 +257,26 @@ private Q_SLOTS:
         QCOMPARE(CardRecord::ToStored(plain.contacts[0].card, plain.contacts[0].record).words, std::string());
     }
 
-    // A card without any name goes out under the name the import gave its entry, never with
-    // an empty FN.
-    void namedAfterItsNumber()
+    // A card without a name of its own goes out under the name the import gave its entry,
+    // never with an empty FN; a firm's card, known by its organisation, gains no N of it.
+    void namedAfterStandIn_data()
     {
-        const ReadResult read = Interchange::ReadContacts("BEGIN:VCARD\r\nVERSION:2.1\r\nTEL;CELL:+44 7700 900123\r\n"
-                                                          "END:VCARD\r\n",
-                                                          QStringLiteral("card"));
+        QTest::addColumn<QByteArray>("card");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("number") << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nTEL;CELL:+44 7700 900123\r\nEND:VCARD\r\n")
+                                << QStringList{"FN:+44 7700 900123", "TEL;TYPE=cell:+44 7700 900123"};
+        QTest::newRow("company") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Deloitte\r\nORG:Deloitte\r\nEND:VCARD\r\n")
+                                 << QStringList{"FN:Deloitte", "ORG:Deloitte"};
+    }
+    void namedAfterStandIn()
+    {
+        QFETCH(QByteArray, card);
+        QFETCH(QStringList, expected);
+        const ReadResult read = Interchange::ReadContacts(card, QStringLiteral("card"));
         QCOMPARE(read.contacts.size(), 1);
         const ImportedContact& c = read.contacts[0];
         const StoredCard stored = CardRecord::ToStored(c.card, c.record);
-        QCOMPARE(Lines(CardRecord::Current(c.record, &stored), {QStringLiteral("FN"), QStringLiteral("TEL")}),
-                 QStringList({QStringLiteral("FN:+44 7700 900123"), QStringLiteral("TEL;TYPE=cell:+44 7700 900123")}));
+        QCOMPARE(Lines(CardRecord::Current(c.record, &stored), {"FN", "N", "ORG", "TEL"}), expected);
     }
 
     // Without a card, the record alone makes it, as the writers wrote it before cards.
