@@ -293,8 +293,9 @@ public:
         // A card aligned with a record it does not fully describe (written elsewhere, merged)
         // has nothing to keep for a field it holds no property for: the record's value goes
         // in as if typed, or the company, address or number would be lost on the way out.
+        const std::array<bool, kParts> described = Described();
         for (int p = 0; p < kParts; ++p) {
-            if (!m_value[size_t(p)].isEmpty() && !Describes(Part(p)))
+            if (!m_value[size_t(p)].isEmpty() && !described[size_t(p)])
                 m_changed[size_t(p)] = true;
         }
     }
@@ -340,18 +341,20 @@ public:
 private:
     bool Changed(Part part) const { return m_changed[size_t(part)]; }
 
-    // Whether the card holds a property the part is filled from, as the import fills it: a
-    // name (NameGiven), the organisation, a work or home address, a work or home number that
-    // is no mobile or pager, a fax, an e-mail, a category that fits the class, a note.
-    bool Describes(Part part) const
+    // Which parts the card holds a property for, as the import fills them: a name
+    // (NameGiven), the organisation, a work or home address, a work or home number that is no
+    // mobile or pager, a fax, an e-mail, a category that fits the class, a note. One pass over
+    // the properties for all the parts: the export asks it of every entry.
+    std::array<bool, kParts> Described() const
     {
-        if (part == LastName || part == FirstName)
-            return NameGiven();
-        if (part == Notes)
-            return !TrimBlanks(NoteText(m_card)).isEmpty();
+        std::array<bool, kParts> described{};
+        described[LastName] = described[FirstName] = NameGiven();
+        described[Notes] = !TrimBlanks(NoteText(m_card)).isEmpty();
         for (const Vcf::Property& p : m_card.properties) {
             const auto is = [&](const char* name) { return p.name.compare(name, Qt::CaseInsensitive) == 0; };
             const bool valued = is("ADR") || is("LABEL") || is("TEL") || is("EMAIL");
+            if (!valued && !is("ORG") && !is("CATEGORIES"))
+                continue;
             const CardValue v = valued ? CardMapping::ValueOf(m_card, p) : CardValue();
             Part fills = kParts;
             Kind kind = Kind::Address;
@@ -374,20 +377,20 @@ private:
             } else if (is("EMAIL")) {
                 fills = Email;
                 kind = Kind::Email;
-            } else if (is("CATEGORIES")) {
+            } else {
                 fills = Class;
                 kind = Kind::Category;
                 values = CardMapping::ListValues(p);
             }
-            if (fills != part)
+            if (fills == kParts || described[size_t(fills)] || m_value[size_t(fills)].isEmpty())
                 continue;
             for (const QString& value : std::as_const(values)) {
-                const QByteArray bytes = FieldBytes(RecordForm(kind, value), part);
-                if (!bytes.isEmpty() && (part != Class || bytes.size() <= LayoutOf(Field::Class).length))
-                    return true;
+                const QByteArray bytes = FieldBytes(RecordForm(kind, value), fills);
+                if (!bytes.isEmpty() && (fills != Class || bytes.size() <= LayoutOf(Field::Class).length))
+                    described[size_t(fills)] = true;
             }
         }
-        return false;
+        return described;
     }
 
     // Whether the card gives the entry's name: N's family or given name, a display name other
