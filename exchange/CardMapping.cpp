@@ -401,6 +401,17 @@ std::optional<ImportedContact> ToRecord(const Card& card)
         last = name.text;
         if (!name.told.isEmpty())
             fit.m_contact.named.append(name.told + QStringLiteral(": ") + Shown(last));
+        // A card that gives no name of its own keeps the one it is known by as its display
+        // name: every card is to have an FN, and one made of nothing would be empty.
+        Vcf::FullCard& kept = fit.m_contact.card;
+        const Vcf::Property* fn = kept.First("FN");
+        if ((!fn || fn->Text().trimmed().isEmpty()) && !kept.First("N") && !kept.First("ORG")) {
+            kept.RemoveAll("FN");
+            Vcf::Property display;
+            display.name = "FN";
+            display.SetText(last);
+            kept.properties.prepend(display);
+        }
     }
     last = fit.Respelled(QStringLiteral("Last name"), last, fit.Letters(QStringLiteral("Last name"), last));
     first = fit.Respelled(QStringLiteral("First name"), first, fit.Letters(QStringLiteral("First name"), first));

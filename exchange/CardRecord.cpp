@@ -745,20 +745,7 @@ Vcf::FullCard Current(const ContactRecord& record, const StoredCard* stored)
     if (!card)
         return RecordCard(record);
     const ParsedStamps stamps = Parse(stored->aligned);
-    Vcf::FullCard current = Overlay(std::move(*card), record, stamps).Result();
-    // A card that gave no name of its own (the import named its entry after a nickname, an
-    // e-mail or a number) goes out under the entry's name: every card is to have an FN, and
-    // one the writers cannot make from N or ORG would be empty.
-    const Vcf::Property* fn = current.First("FN");
-    if ((!fn || TrimBlanks(fn->Text()).isEmpty()) && !current.First("N") && !current.First("ORG")) {
-        const QString name = DisplayName(record.Trimmed(Field::LastName), record.Trimmed(Field::FirstName),
-                                         SplitBusiness(record).company);
-        if (!name.isEmpty()) {
-            current.RemoveAll("FN");
-            current.properties.prepend(MakeProperty("FN", nullptr, {name}));
-        }
-    }
-    return current;
+    return Overlay(std::move(*card), record, stamps).Result();
 }
 
 }  // namespace CardRecord

@@ -267,6 +267,11 @@ private Q_SLOTS:
                                 << QStringList{"FN:+44 7700 900123", "TEL;TYPE=cell:+44 7700 900123"};
         QTest::newRow("company") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Deloitte\r\nORG:Deloitte\r\nEND:VCARD\r\n")
                                  << QStringList{"FN:Deloitte", "ORG:Deloitte"};
+        // Named after its e-mail, with a fax and a number of no type in the boxes.
+        QTest::newRow("e-mail") << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nTEL;TYPE=fax:+34 91 555 0101\r\n"
+                                              "TEL;X-ODD=work:555 0102\r\nEMAIL:ana@example.es\r\nEND:VCARD\r\n")
+                                << QStringList{"FN:ana@example.es", "TEL;TYPE=fax:+34 91 555 0101",
+                                               "TEL;X-ODD=work:555 0102"};
     }
     void namedAfterStandIn()
     {
@@ -276,7 +281,9 @@ private Q_SLOTS:
         QCOMPARE(read.contacts.size(), 1);
         const ImportedContact& c = read.contacts[0];
         const StoredCard stored = CardRecord::ToStored(c.card, c.record);
-        QCOMPARE(Lines(CardRecord::Current(c.record, &stored), {"FN", "N", "ORG", "TEL"}), expected);
+        // The name is the card's own, kept: the record unchanged gives the card as kept.
+        QCOMPARE(Lines(*Vcf::Read40(QByteArray::fromStdString(stored.card)), {"FN", "N", "ORG", "TEL"}), expected);
+        QCOMPARE(CardRecord::Current(c.record, &stored), *Vcf::Read40(QByteArray::fromStdString(stored.card)));
     }
 
     // Without a card, the record alone makes it, as the writers wrote it before cards.
