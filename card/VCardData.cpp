@@ -117,6 +117,9 @@ QByteArray ContentLine(const Vcf::Property& p)
     // A value holds its line ends escaped; one given raw would end the line, so it is
     // written as the escape it should have been.
     line.append(':').append(TextLines::ReplaceLineEnds(p.value, u"\\n").toUtf8());
+    // vCard text cannot hold a NUL (a CSV field can): read back, the line, and with it the
+    // card, would end there.
+    line.replace('\0', "");
     return line;
 }
 

@@ -163,6 +163,9 @@ private Q_SLOTS:
         QTest::newRow("a raw line end in a value is written escaped")
             << FullCard{{P("FN", "A"), P("NOTE", "one\r\ntwo\nthree")}}
             << Framed("4.0", {"FN:A", "NOTE:one\\ntwo\\nthree"});
+        QTest::newRow("a NUL (a CSV field's) is left out, the rest of the card kept")
+            << FullCard{{P("FN", "A"), P("TEL", QStringLiteral("+353") + QChar(0) + QStringLiteral(" 87")), P("NOTE", "b")}}
+            << Framed("4.0", {"FN:A", "TEL:+353 87", "NOTE:b"});
         QTest::newRow("no FN: made from N") << FullCard{{P("N", "Smith;Anna;B.;Dr.;Jr.")}}
             << Framed("4.0", {"FN:Dr. Anna B. Smith Jr.", "N:Smith;Anna;B.;Dr.;Jr."});
         QTest::newRow("no FN, empty N: made from ORG") << FullCard{{P("N", ";;;;"), P("ORG", "Acme\\, Inc;Sales")}}
