@@ -310,6 +310,16 @@ QString RecordLetters(const QString& text)
     return AllInCp1252(text) ? text : Scripts::ToRecordLetters(text);
 }
 
+QString NumberDigits(const QString& number)
+{
+    QString digits;
+    for (const QChar c : number) {
+        if (c.isDigit())
+            digits += c;
+    }
+    return digits;
+}
+
 QString BoxNumber(const QString& number, qsizetype room)
 {
     if (number.size() <= room)

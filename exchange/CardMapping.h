@@ -72,6 +72,10 @@ QString RecordForm(Kind kind, const QString& value);
 /// out, as it is not dialled from abroad), which may still be too long.
 QString BoxNumber(const QString& number, qsizetype room);
 
+/// The digits of a number alone, what two numbers are told the same or apart by ("+1 (555)
+/// 010-1" is "15550101").
+QString NumberDigits(const QString& number);
+
 /// The company as the Business field can hold it before its "//": each "//" of its own as
 /// "/ /" and a "/" at its end left off, either of which would move where the company ends.
 QString BusinessCompany(const QString& company);

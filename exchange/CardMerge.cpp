@@ -246,22 +246,12 @@ private:
     QList<QByteArray> m_added;
 };
 
-QString Digits(const QString& text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digits += c;
-    }
-    return digits;
-}
-
 // Whether the card gives the number as a mobile or as a voice number of no place (neither
 // work nor home): one that may stand in either phone box.
 bool Placeless(const Vcf::FullCard& card, const QString& number)
 {
     for (const Vcf::Property* p : card.All("TEL")) {
-        if (Digits(p->Text()) != Digits(number))
+        if (CardMapping::NumberDigits(p->Text()) != CardMapping::NumberDigits(number))
             continue;
         const CardValue value = CardMapping::ValueOf(card, *p);
         return value.Has("CELL") || (!value.Has("WORK") && !value.Has("HOME") && !value.Has("FAX") && !value.Has("PAGER"));
@@ -288,7 +278,7 @@ QString Compared(const Vcf::Property& property)
 {
     const QByteArray& name = property.name;
     if (name == "TEL") {
-        if (const QString digits = Digits(property.Text()); !digits.isEmpty())
+        if (const QString digits = CardMapping::NumberDigits(property.Text()); !digits.isEmpty())
             return digits;
     } else if (name == "EMAIL") {
         QString address = property.Text().trimmed();
@@ -358,7 +348,7 @@ Merged Merge(const ContactRecord& record, const Vcf::FullCard& card, const Conta
     // A number is in the entry once, in one box.
     const auto inBoxes = [&](const QString& number) {
         for (const Field box : {Field::Phone1, Field::Phone2, Field::Fax}) {
-            if (Digits(merged.record.Trimmed(box)) == Digits(number))
+            if (CardMapping::NumberDigits(merged.record.Trimmed(box)) == CardMapping::NumberDigits(number))
                 return true;
         }
         return false;
@@ -370,7 +360,7 @@ Merged Merge(const ContactRecord& record, const Vcf::FullCard& card, const Conta
         merged.record.Set(f.field, text);
         bool withCard = into.WasAdded(f.property);
         if (f.property == "TEL")
-            withCard = into.WasAdded(f.property, Digits(text));
+            withCard = into.WasAdded(f.property, CardMapping::NumberDigits(text));
         else if (f.property == "EMAIL")
             withCard = into.WasAdded(f.property, text.trimmed().toCaseFolded());
         else if (f.field == Field::Notes) {
@@ -393,7 +383,7 @@ Merged Merge(const ContactRecord& record, const Vcf::FullCard& card, const Conta
                 continue;
             merged.record.Set(box, number);
             said(QStringLiteral("Phone %1 ").arg(box == Field::Phone1 ? 1 : 2) + Shown(number),
-                 into.WasAdded("TEL", Digits(number)));
+                 into.WasAdded("TEL", CardMapping::NumberDigits(number)));
             break;
         }
     }

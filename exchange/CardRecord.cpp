@@ -681,15 +681,8 @@ StoredCard ToStored(const Vcf::FullCard& card, const ContactRecord& record)
         parts[size_t(part)] = PartText(record, Part(part));
         recordText += parts[size_t(part)] + u'\n';
     }
-    const auto digitsOf = [](const QString& number) {
-        QString digits;
-        for (const QChar c : number) {
-            if (c.isDigit())
-                digits += c;
-        }
-        return digits;
-    };
-    const QStringList boxDigits = {digitsOf(parts[Phone1]), digitsOf(parts[Phone2]), digitsOf(parts[Fax])};
+    const QStringList boxDigits = {CardMapping::NumberDigits(parts[Phone1]), CardMapping::NumberDigits(parts[Phone2]),
+                                   CardMapping::NumberDigits(parts[Fax])};
     const QString shownName = TrimBlanks(parts[FirstName] + u' ' + parts[LastName]);
     QString text;
     QStringList numbers;
@@ -710,7 +703,7 @@ StoredCard ToStored(const Vcf::FullCard& card, const ContactRecord& record)
         } else if (is("TEL")) {
             const QString number = CardMapping::ValueOf(card, p).text;
             candidate(number);
-            const QString digits = digitsOf(number);
+            const QString digits = CardMapping::NumberDigits(number);
             if (!digits.isEmpty() && !boxDigits.contains(digits) && !numbers.contains(digits))
                 numbers.append(digits);
         }
