@@ -17,7 +17,6 @@ struct GObjectFree {
     void operator()(gpointer p) const { g_object_unref(p); }
 };
 
-
 // EVCard folds after 75 characters, which may be 300 octets of UTF-8: its lines are
 // unfolded here and folded again after 75 octets.
 void AppendRefolded(QByteArray& out, const QByteArray& card)

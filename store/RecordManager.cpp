@@ -418,6 +418,14 @@ OpenFile* FileOf(const char* posBlock)
     return it == g_files.end() ? nullptr : &it->second;
 }
 
+// The open file of a call's position block, or nullptr with the call's answer in *status:
+// InUse while another thread's call is under way, NotStarted, or FileNotOpen.
+OpenFile* CalledFile(const OneCaller& call, const char* posBlock, short* status)
+{
+    *status = !call.MayGoOn() ? Btr::InUse : !g_started ? Btr::NotStarted : Btr::FileNotOpen;
+    return call.MayGoOn() && g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+}
+
 unsigned char& Flags(char* posBlock)
 {
     return reinterpret_cast<unsigned char&>(posBlock[kFlagsAt]);
@@ -680,11 +688,10 @@ short ListsMark(const char* posBlock, std::int64_t* changes, std::int64_t* lists
     *changes = 0;
     *listsAt = -1;
     const OneCaller call;
-    if (!call.MayGoOn())
-        return Btr::InUse;
-    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    short refused = Btr::Success;
+    OpenFile* f = CalledFile(call, posBlock, &refused);
     if (f == nullptr)
-        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+        return refused;
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(f->db, "SELECT changes, (SELECT at_change FROM kro_lists_mark) FROM kro_change", -1,
                                 &s, nullptr);
@@ -701,11 +708,10 @@ short ListsMark(const char* posBlock, std::int64_t* changes, std::int64_t* lists
 short MarkListsWritten(char* posBlock)
 {
     const OneCaller call;
-    if (!call.MayGoOn())
-        return Btr::InUse;
-    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    short refused = Btr::Success;
+    OpenFile* f = CalledFile(call, posBlock, &refused);
     if (f == nullptr)
-        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+        return refused;
     if (f->transaction)
         return Btr::TransactionActive;
     StopWalk(*f);
@@ -792,11 +798,10 @@ private:
 short ReadAllRecords(char* posBlock, const std::function<void(const char* record)>& take)
 {
     const OneCaller call;
-    if (!call.MayGoOn())
-        return Btr::InUse;
-    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    short refused = Btr::Success;
+    OpenFile* f = CalledFile(call, posBlock, &refused);
     if (f == nullptr)
-        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+        return refused;
     StopWalk(*f);
     Flags(posBlock) = 0;
     return EachRow(f->db, "SELECT rec FROM contact", [&](sqlite3_stmt* s) {
@@ -811,11 +816,10 @@ short ReadAllRecordsRanked(char* posBlock, const std::function<void(std::int64_t
                            const std::function<void(const char* record, std::int64_t rank)>& take)
 {
     const OneCaller call;
-    if (!call.MayGoOn())
-        return Btr::InUse;
-    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    short refused = Btr::Success;
+    OpenFile* f = CalledFile(call, posBlock, &refused);
     if (f == nullptr)
-        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+        return refused;
     StopWalk(*f);
     Flags(posBlock) = 0;
     // Both readings in one transaction, so that they see the same records.
@@ -936,22 +940,20 @@ short SearchEntries(const char* posBlock, const SearchText::Query& query, int li
 short CardWrite(char* posBlock, const std::function<sqlite3_stmt*(CardTable& cards)>& bind)
 {
     const OneCaller call;
-    if (!call.MayGoOn())
-        return Btr::InUse;
-    OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    short refused = Btr::Success;
+    OpenFile* f = CalledFile(call, posBlock, &refused);
     if (f == nullptr)
-        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+        return refused;
     return Write(*f, bind(*f->cards));
 }
 
 short CardRead(const char* posBlock, const std::function<int(CardTable& cards)>& read)
 {
     const OneCaller call;
-    if (!call.MayGoOn())
-        return Btr::InUse;
-    const OpenFile* f = g_started && posBlock != nullptr ? FileOf(posBlock) : nullptr;
+    short refused = Btr::Success;
+    const OpenFile* f = CalledFile(call, posBlock, &refused);
     if (f == nullptr)
-        return g_started ? Btr::FileNotOpen : Btr::NotStarted;
+        return refused;
     return StatusOf(read(*f->cards));
 }
 
